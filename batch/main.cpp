@@ -1,0 +1,50 @@
+// Quorrel: solves a numbered batch of project scheduling instances for the
+// largest net present value.
+#include <cstdio>
+
+#include "batch/dialogue.h"
+#include "batch/reports.h"
+#include "batch/solveinstance.h"
+#include "instance/readinstance.h"
+
+int main() {
+  static run r;
+  static project p(1000);
+  static searchstate s(1000);
+  clockms(); // the clock counts from the start of the program
+
+  readparameters(r);
+  initoutput(r);
+  r.infofile = std::fopen("info.out", "w");
+  if (r.infofile == nullptr) fileerror("info.out");
+  std::fprintf(r.infofile,
+               "\nPercentage negative cash flows : %d \nDeadline (number of time units above "
+               "critical path) : %d\ninterest : %lf \n",
+               r.pctneg, r.dlextra, r.interest);
+  std::fprintf(r.infofile, "\ninformation about the generated cash flows");
+  std::fprintf(r.infofile, "\nproblem number :   (number of activity / cash flow)");
+
+  // A 64-bit counter, so that a last number of INT_MAX ends the loop.
+  for (long long prob = r.firstprob; prob <= r.lastprob; ++prob) {
+    r.prob = static_cast<int>(prob);
+    std::fprintf(r.infofile, "\n%4d : ", r.prob);
+    r.outfile = std::fopen(r.outname, "a");
+    if (r.outfile == nullptr) fileerror(r.outname);
+    if (readinstance(r, p) != 0) {
+      r.starttime = clockms();
+      solveinstance(r, p, s);
+    }
+    if (std::fclose(r.outfile) != 0) fileerror(r.outname);
+    r.outfile = nullptr;
+  }
+
+  reportstatistics(r);
+  if (std::fclose(r.infofile) != 0) fileerror("info.out");
+  std::printf("\n\n Quorrel 1.0, net present value scheduling with generalized precedence "
+              "relations");
+  std::printf("\n Contact : quorrel-team@example.org");
+  std::printf("\n Home    : https://quorrel.example.org");
+  std::printf("\n\n PRESS ANY KEY");
+  readkey();
+  return 0;
+}

@@ -1,0 +1,42 @@
+#include "batch/reports.h"
+
+#include <cmath>
+
+void reportsolution(run &r, const searchstate &s) {
+  r.sumtime += r.cputime;
+  r.sumsq += static_cast<double>(r.cputime) * static_cast<double>(r.cputime);
+  ++r.nrsolved;
+  std::printf("   optimal  %8.2lf %10.3f", s.npv, static_cast<double>(r.cputime));
+  std::fprintf(r.outfile, "\n%5d %5d %8.2lf %11.4f", r.prob, s.nriter, s.npv,
+               static_cast<double>(r.cputime));
+}
+
+void reporterror(run &r, failure kind) {
+  const failuretext &t = describe(kind);
+  std::printf("\t\t\t\t\t %s", t.word);
+  std::fprintf(r.outfile, "\n%5d    %s", r.prob, t.record);
+}
+
+void computestatistics(run &r) {
+  const int n = r.nrsolved;
+  r.avgtime = n > 0 ? r.sumtime / static_cast<float>(n) : 0.0f;
+  r.stddev = 0.0;
+  if (n >= 2) {
+    // n(n-1) in 64 bits: the same value wherever 32 bits hold it, no overflow beyond.
+    double denominator = static_cast<double>(static_cast<long long>(n) * (n - 1));
+    double s1 = r.sumtime;
+    double numerator = n * r.sumsq - s1 * s1;
+    if (numerator > 0.0) r.stddev = std::sqrt(numerator / denominator);
+  }
+}
+
+void reportstatistics(run &r) {
+  computestatistics(r);
+  const char *format =
+      "\n\n Average computation time (seconds)    : %8.3f  (standard deviation : %8.3f)";
+  std::printf(format, static_cast<double>(r.avgtime), r.stddev);
+  std::FILE *out = std::fopen(r.outname, "a");
+  if (out == nullptr) fileerror(r.outname);
+  std::fprintf(out, format, static_cast<double>(r.avgtime), r.stddev);
+  if (std::fclose(out) != 0) fileerror(r.outname);
+}

@@ -1,0 +1,22 @@
+// What the run tells the user: the tail of each instance's console line, its
+// record in the results file, and the statistics of the solve times.
+#pragma once
+
+#include "batch/run.h"
+#include "instance/failure.h"
+#include "search/searchstate.h"
+
+// Console "   optimal  %8.2lf %10.3f", record "\n%5d %5d %8.2lf %11.4f";
+// adds cputime to the statistics.
+void reportsolution(run &r, const searchstate &s);
+
+// Console "\t\t\t\t\t " and the failure's word, record "\n%5d    " and its text.
+// Leaves the statistics alone.
+void reporterror(run &r, failure kind);
+
+// The average and the standard deviation of the solve times, on the console
+// and appended to the results file.
+void reportstatistics(run &r);
+
+// Fills avgtime and stddev from the sums (0.000 where they are not defined).
+void computestatistics(run &r);

@@ -1,0 +1,20 @@
+#include "batch/run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+long long clockms() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+void fileerror(const char *name) {
+  int e = errno;
+  std::fflush(stdout);
+  std::fprintf(stderr, "\nquorrel: %s: %s\n", name, std::strerror(e));
+  std::exit(1);
+}

@@ -1,0 +1,53 @@
+// The run: the answers of the dialogue, the open files, the clock and the time
+// statistics of one batch of instances.
+//
+//   firstprob, lastprob  range of instance numbers to solve
+//   pctneg     percentage of activities that get a negative cash flow
+//   dlextra    time units added to the earliest project end to give the deadline
+//   interest   interest rate per time unit, for continuous discounting
+//   basename   prefix of every instance file name
+//   prob       number of the instance being processed
+//   starttime  clock reading taken just before the current instance is solved
+//   infofile   the listing file, open for the whole run
+//   outfile    the results file, open while one instance is processed
+//   outname    the results file name
+//   sumtime, sumsq, nrsolved   sum of the solve times, of their squares, count
+//   avgtime, stddev            what the statistics report shows
+//   cputime    solve time of the last solved instance, in seconds
+//   rng        the cash-flow generator
+#pragma once
+
+#include <cstdio>
+
+#include "instance/cashflow.h"
+
+struct run {
+  int firstprob = 0;
+  int lastprob = 0;
+  int pctneg = 0;
+  int dlextra = 0;
+  double interest = 0.0;
+  char basename[8] = "D";
+
+  int prob = 0;
+  long long starttime = 0;
+  std::FILE *infofile = nullptr;
+  std::FILE *outfile = nullptr;
+  char outname[16] = {};
+
+  float sumtime = 0.0f;
+  double sumsq = 0.0;
+  int nrsolved = 0;
+  float avgtime = 0.0f;
+  double stddev = 0.0;
+  float cputime = 0.0f;
+
+  cashrng rng;
+};
+
+// Milliseconds of elapsed time since the program started.
+long long clockms();
+
+// Reports that a file of the run cannot be created or opened, with the
+// system's reason, and ends the program with status 1.
+[[noreturn]] void fileerror(const char *name);

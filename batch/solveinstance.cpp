@@ -1,0 +1,16 @@
+#include "batch/solveinstance.h"
+
+#include "batch/reports.h"
+#include "instance/readinstance.h"
+#include "search/search.h"
+
+void solveinstance(run &r, project &p, searchstate &s) {
+  diagnosis d;
+  if (!solve(p, s, r.interest, d)) {
+    reportreason(r, d.reason);
+    reporterror(r, d.kind);
+    return;
+  }
+  r.cputime = static_cast<float>(static_cast<double>(clockms() - r.starttime) / 1000.0);
+  reportsolution(r, s);
+}

@@ -1,0 +1,19 @@
+// Readers of the field's standard benchmark formats, into the same project
+// tables and through the same lag conversion as the instance files:
+//   .sch  networks with minimal and maximal time lags: the arc i -> j with lag L
+//         becomes a relation of kind 1, type 1 (start-to-start), value L.
+//   .sm   finish-to-start precedences: each becomes kind 1, type 3, value 0.
+#pragma once
+
+#include "instance/failure.h"
+#include "instance/project.h"
+
+// Each fills nract, nrres, dur, nrsuc, suc and dist as readgpr does (cash flows,
+// earliest starts and the deadline are the caller's). False, with the reason in
+// `d` (notfound, toomany or badfile), when the file cannot be used.
+bool readsch(project &p, const char *path, diagnosis &d);
+bool readsm(project &p, const char *path, diagnosis &d);
+
+// Activity count of a .gpr, .sch or .sm file without reading it whole; -1 when
+// the file cannot be opened or its header not read. Lets a tool size its tables.
+int peekactivities(const char *path);

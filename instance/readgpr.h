@@ -1,0 +1,27 @@
+// The instance file: plain text of whitespace-separated integers.
+//
+//   activity count, resource count, the project's resource values,
+//   then per activity (file numbers 1..nract): duration, its resource values,
+//   successor count m, and m relations of four numbers each:
+//   successor number, lag kind (1 minimal, 2 maximal), lag type
+//   (1 SS, 2 SF, 3 FS, 4 FF), lag value.
+//
+// The file is read twice: the first pass checks it whole and takes the
+// durations, the second takes the relations, so every duration is known when
+// the first relation is converted into a start-to-start lag.
+#pragma once
+
+#include "instance/failure.h"
+#include "instance/numberreader.h"
+#include "instance/project.h"
+
+// Turns one relation of activity i to successor j into a minimal start-to-start
+// lag and raises the matching dist entry to it. A minimal lag fills dist(i,j), a
+// maximal lag the reverse entry dist(j,i); other kinds and types change nothing.
+void addrelation(project &p, int i, int j, int kind, int type, int lag);
+
+// Reads an instance through `in`, which is open at its first byte. Returns true
+// when nract, nrres, dur, nrsuc, suc and dist hold the instance. Otherwise `d`
+// says why: toomany (then only nract and nrres changed) or badfile.
+// The reader is closed on return.
+bool readgpr(project &p, numberreader &in, diagnosis &d);

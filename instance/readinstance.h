@@ -1,0 +1,13 @@
+// Loading one instance of the batch: the file D<prob>.gpr, its cash flows, its
+// earliest starts, deadline and normalised lags.
+#pragma once
+
+#include "batch/run.h"
+#include "instance/project.h"
+
+// Returns 1 when the instance is read and is to be solved, 0 when it has been
+// reported (missing, too large, malformed or without a schedule).
+int readinstance(run &r, project &p);
+
+// Prints the one line on standard error that says why an instance failed.
+void reportreason(const run &r, const char *reason);

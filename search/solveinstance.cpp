@@ -1,0 +1,28 @@
+// The iteration loop and the evaluation of the net present value.
+#include <cmath>
+
+#include "search/common.h"
+#include "search/search.h"
+
+double evaluatenpv(const project &p, double interest) {
+  // From the highest index down: the order of the additions fixes the rounding.
+  double npv = 0.0;
+  for (int i = p.nract - 1; i >= 1; --i) {
+    double t = static_cast<double>(p.st[i] + p.dur[i]);
+    npv += std::exp(t * -interest) * static_cast<double>(p.cf[i]);
+  }
+  return npv;
+}
+
+bool solve(project &p, searchstate &s, double interest, diagnosis &d) {
+  resetsearch(p, s);
+  if (!buildtree(p, s, d)) return false;
+  for (;;) {
+    ++s.nriter;
+    recursivesearch(p, s, interest);
+    if (setempty(s.shiftset.data(), s.nrbin)) break;
+    if (!shiftstep(p, s, d)) return false;
+  }
+  s.npv = evaluatenpv(p, interest);
+  return true;
+}

@@ -1,0 +1,36 @@
+// quorrel-tool: generate, convert, solve and check instances.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/tool.h"
+
+namespace {
+
+void usage(std::FILE *to) {
+  std::fprintf(to, "usage: quorrel-tool <command> [options]\n"
+                   "\n"
+                   "commands:\n"
+                   "  generate   write random instance files D<n>.gpr\n"
+                   "  convert    turn .sch and .sm benchmark files into D<n>.gpr files\n"
+                   "  solve      solve instance files and show the schedules\n"
+                   "  check      report on instance files without solving them\n"
+                   "\n"
+                   "quorrel-tool <command> --help shows the options of a command.\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    usage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  const char *command = argv[1];
+  if (std::strcmp(command, "generate") == 0) return generatecommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "convert") == 0) return convertcommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "solve") == 0) return solvecommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "check") == 0) return checkcommand(argc - 2, argv + 2);
+  std::fprintf(stderr, "quorrel-tool: unknown command \"%s\"\n", command);
+  usage(stderr);
+  return 2;
+}
