@@ -5,6 +5,8 @@
 //   .sm   finish-to-start precedences: each becomes kind 1, type 3, value 0.
 #pragma once
 
+#include <vector>
+
 #include "instance/failure.h"
 #include "instance/project.h"
 
@@ -17,3 +19,15 @@ bool readsm(project &p, const char *path, diagnosis &d);
 // Activity count of a .gpr, .sch or .sm file without reading it whole; -1 when
 // the file cannot be opened or its header not read. Lets a tool size its tables.
 int peekactivities(const char *path);
+
+// The resource data of a benchmark file, which the project tables leave out:
+// nrres capacities, and nrres requests per activity (row i at i * nrres).
+// nrres counts every resource type of the file, renewable or not.
+struct benchmarkresources {
+  std::vector<int> capacity;
+  std::vector<int> request;
+};
+
+// As above, and the resource data into `r` (left empty on failure).
+bool readsch(project &p, const char *path, diagnosis &d, benchmarkresources &r);
+bool readsm(project &p, const char *path, diagnosis &d, benchmarkresources &r);

@@ -1,8 +1,211 @@
+// quorrel-tool convert: benchmark files (.sch, .sm) into instance files D<n>.gpr,
+// read by the library's readers and written back relation by relation.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "instance/readbenchmark.h"
+#include "tools/options.h"
 #include "tools/tool.h"
+#include "tools/writegpr.h"
 
-int convertcommand(int, char **) {
-  std::fprintf(stderr, "quorrel-tool: convert is not built yet\n");
-  return 2;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const usagetext =
+    "usage: quorrel-tool convert FILE|DIR... --out DIR [--first F]\n"
+    "\n"
+    "Turns benchmark files into instance files D<n>.gpr, numbered from F on in\n"
+    "the order given. A folder gives its .sch and .sm files in natural order\n"
+    "(PSP1, PSP2, ..., PSP10); extensions match in any letter case.\n"
+    "  .sch  the arc i -> j with lag L becomes a relation of i: kind 1 (minimal),\n"
+    "        type 1 (start-to-start), value L\n"
+    "  .sm   each precedence becomes kind 1, type 3 (finish-to-start), value 0\n"
+    "Resource requests and capacities are carried over. DIR/index.txt gets one\n"
+    "line per file written: number, source file, activities, relations,\n"
+    "separated by tabs.\n"
+    "\n"
+    "options:\n"
+    "  --out DIR   folder of the D<n>.gpr files and index.txt, made when missing\n"
+    "  --first F   number of the first file (default 1)\n"
+    "  --help      this text\n"
+    "\n"
+    "Exit status: 0 when every file converted, 1 when some did not (each named\n"
+    "on standard error), 2 for a mistake in the command line.\n";
+
+// Most activities the tool takes: its tables grow with the square of it.
+constexpr int maxtool = 5000;
+
+bool hasext(const std::string &name, const char *ext) {
+  std::size_t n = std::char_traits<char>::length(ext);
+  if (name.size() < n) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - n + k])) != ext[k])
+      return false;
+  return true;
+}
+
+bool convertible(const std::string &name) { return hasext(name, ".sch") || hasext(name, ".sm"); }
+
+// Natural order: runs of digits compare by their value, the rest byte by byte.
+bool natural(const std::string &a, const std::string &b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    bool da = std::isdigit(static_cast<unsigned char>(a[i])) != 0;
+    bool db = std::isdigit(static_cast<unsigned char>(b[j])) != 0;
+    if (da && db) {
+      std::size_t ie = i, je = j;
+      while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie]))) ++ie;
+      while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je]))) ++je;
+      std::size_t iz = i, jz = j; // leading zeros carry no value
+      while (iz + 1 < ie && a[iz] == '0') ++iz;
+      while (jz + 1 < je && b[jz] == '0') ++jz;
+      if (ie - iz != je - jz) return ie - iz < je - jz;
+      int c = a.compare(iz, ie - iz, b, jz, je - jz);
+      if (c != 0) return c < 0;
+      i = ie;
+      j = je;
+    } else {
+      if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+      ++i;
+      ++j;
+    }
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;
+}
+
+// The files that the words name, folders expanded; false when a word names nothing.
+bool collect(const options &o, const std::vector<std::string> &words,
+             std::vector<std::string> &files) {
+  bool ok = true;
+  for (const std::string &w : words) {
+    std::error_code ec;
+    if (fs::is_directory(w, ec)) {
+      std::vector<std::string> names;
+      for (const fs::directory_entry &e : fs::directory_iterator(w, ec))
+        if (e.is_regular_file(ec) && convertible(e.path().filename().string()))
+          names.push_back(e.path().filename().string());
+      if (names.empty()) {
+        o.complain("%s: no .sch or .sm files in this folder", w.c_str());
+        ok = false;
+      }
+      std::sort(names.begin(), names.end(), natural);
+      for (const std::string &n : names) files.push_back((fs::path(w) / n).string());
+    } else if (fs::exists(w, ec)) {
+      if (convertible(w)) {
+        files.push_back(w);
+      } else {
+        o.complain("%s: not a .sch or .sm file", w.c_str());
+        ok = false;
+      }
+    } else {
+      o.complain("%s: no such file or folder", w.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The instance as the file gives it: every listed pair one relation of kind 1,
+// of type 1 with the start-to-start lag (.sch) or type 3 with value 0 (.sm).
+// dist holds the strongest lag of the pair, which is what the program makes of
+// parallel arcs.
+gprinstance asgpr(const project &p, const benchmarkresources &r, bool sch) {
+  gprinstance g;
+  g.res = r.capacity;
+  g.act.resize(static_cast<std::size_t>(p.nract));
+  for (int i = 0; i < p.nract; ++i) {
+    gpractivity &a = g.act[static_cast<std::size_t>(i)];
+    a.dur = p.dur[i];
+    a.res.assign(r.request.begin() + static_cast<std::ptrdiff_t>(i) * p.nrres,
+                 r.request.begin() + static_cast<std::ptrdiff_t>(i + 1) * p.nrres);
+    for (int k = 0; k < p.nrsuc[i]; ++k) {
+      int j = p.suc(i)[k];
+      if (sch)
+        a.rel.push_back({j, 1, 1, p.dist(i, j)});
+      else
+        a.rel.push_back({j, 1, 3, p.dist(i, j) - p.dur[i]});
+    }
+  }
+  return g;
+}
+
+} // namespace
+
+int convertcommand(int argc, char **argv) {
+  options o("convert", argc, argv);
+  if (o.flag("help")) {
+    std::fputs(usagetext, stdout);
+    return 0;
+  }
+  std::string out;
+  int first = 1;
+  if (!o.text("out", out) || !o.integer("first", first, -1000000000, 1000000000) ||
+      !o.finish())
+    return 2;
+  std::vector<std::string> words = o.words();
+  if (words.empty() || out.empty()) {
+    o.complain(words.empty() ? "name the files or folders to convert (see --help)"
+                             : "--out DIR is missing (see --help)");
+    return 2;
+  }
+  std::vector<std::string> files;
+  bool ok = collect(o, words, files);
+
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  std::string indexname = (fs::path(out) / "index.txt").string();
+  std::FILE *index = std::fopen(indexname.c_str(), "w");
+  if (index == nullptr) {
+    o.complain("%s: cannot be written", indexname.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<project> p;
+  int number = first, written = 0;
+  for (const std::string &file : files) {
+    int n = peekactivities(file.c_str());
+    if (n > maxtool) {
+      o.complain("%s: %d activities, more than the %d the tool takes", file.c_str(), n, maxtool);
+      ok = false;
+      continue;
+    }
+    int capacity = std::max(1000, n);
+    if (!p || p->maxact < capacity) p = std::make_unique<project>(capacity);
+    bool sch = hasext(file, ".sch");
+    diagnosis d;
+    benchmarkresources r;
+    if (!(sch ? readsch(*p, file.c_str(), d, r) : readsm(*p, file.c_str(), d, r))) {
+      o.complain("%s: %s", file.c_str(), d.reason);
+      ok = false;
+      continue;
+    }
+    char base[24];
+    std::snprintf(base, sizeof base, "D%d.gpr", number);
+    std::string name = (fs::path(out) / base).string();
+    if (!writegpr(name.c_str(), asgpr(*p, r, sch))) {
+      o.complain("%s: cannot be written", name.c_str());
+      ok = false;
+      continue;
+    }
+    int relations = 0;
+    for (int i = 0; i < p->nract; ++i) relations += p->nrsuc[i];
+    std::fprintf(index, "%d\t%s\t%d\t%d\n", number, file.c_str(), p->nract, relations);
+    ++number;
+    ++written;
+  }
+  if (std::fclose(index) != 0) {
+    o.complain("%s: cannot be written", indexname.c_str());
+    ok = false;
+  }
+  if (written > 0)
+    std::printf("converted %d file%s into %s: D%d.gpr to D%d.gpr\n", written,
+                written == 1 ? "" : "s", out.c_str(), first, number - 1);
+  return ok ? 0 : 1;
 }

@@ -1,0 +1,39 @@
+#include "tools/writegpr.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void put(std::string &out, int v) {
+  char buf[16];
+  int n = std::snprintf(buf, sizeof buf, "%d", v);
+  if (!out.empty() && out.back() != '\n') out += ' ';
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+bool writegpr(const char *path, const gprinstance &g) {
+  std::string out;
+  put(out, static_cast<int>(g.act.size()));
+  put(out, static_cast<int>(g.res.size()));
+  for (int v : g.res) put(out, v);
+  out += '\n';
+  for (const gpractivity &a : g.act) {
+    put(out, a.dur);
+    for (int v : a.res) put(out, v);
+    put(out, static_cast<int>(a.rel.size()));
+    for (const gprrelation &r : a.rel) {
+      put(out, r.succ + 1);
+      put(out, r.kind);
+      put(out, r.type);
+      put(out, r.value);
+    }
+    out += '\n';
+  }
+  std::FILE *f = std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -1,0 +1,25 @@
+// Writing an instance file: the format that readgpr reads, one line for the
+// header and one line per activity.
+#pragma once
+
+#include <vector>
+
+// One relation of an activity: the other activity's index (0-based: the file
+// number minus 1), lag kind, lag type and lag value, as the file holds them.
+struct gprrelation {
+  int succ, kind, type, value;
+};
+
+struct gpractivity {
+  int dur = 0;
+  std::vector<int> res; // nrres values
+  std::vector<gprrelation> rel;
+};
+
+struct gprinstance {
+  std::vector<int> res; // the project's nrres values
+  std::vector<gpractivity> act;
+};
+
+// Writes `g` to `path`. False when the file cannot be written.
+bool writegpr(const char *path, const gprinstance &g);
