@@ -1,0 +1,575 @@
+// The fast routines against their straightforward versions.
+//
+// Namespace `ref` keeps the routines as they were first written, scan for scan:
+// earliest starts by full relaxation passes, the tree grown in full passes, the
+// recursive search testing every activity in every pass with word-wise meet
+// tests, the shift step rescanning every successor list in every stage, and a
+// plain text parse of the instance files. Both sides solve the same generated
+// instances step by step; after every step they must hold the same tables:
+// the same lags and lists, the same st, the same tree, the same shiftset, the
+// same nriter and the NPV to the last bit.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/instances.h"
+#include "instance/cashflow.h"
+#include "instance/earlystarts.h"
+#include "instance/numberreader.h"
+#include "instance/readgpr.h"
+#include "search/common.h"
+#include "search/search.h"
+
+namespace ref {
+
+// ---- bit sets -------------------------------------------------------------
+word bit[1001];
+int hibit[65536];
+
+void buildbittables() {
+  word v = 1;
+  for (int k = 0; k <= 1000; ++k) {
+    bit[k] = v;
+    v <<= 1;
+  }
+  hibit[0] = 0;
+  for (int k = 15; k >= 0; --k)
+    for (word m = bit[k + 1] - 1; m >= bit[k]; --m) hibit[m] = k;
+}
+
+int highbit(word x) { return (x >> 16) != 0 ? hibit[x >> 16] + 16 : hibit[x]; }
+void setadd(word *s, int i) { s[i >> 5] |= bit[i & 31]; }
+void settoggle(word *s, int i) { s[i >> 5] ^= bit[i & 31]; }
+bool settest(const word *s, int i) { return (s[i >> 5] & bit[i & 31]) != 0; }
+bool setmeets(const word *a, const word *b, int nrbin) {
+  for (int w = 0; w < nrbin; ++w)
+    if ((a[w] & b[w]) != 0) return true;
+  return false;
+}
+bool setempty(const word *s, int nrbin) {
+  for (int w = nrbin - 1; w >= 0; --w)
+    if (s[w] != 0) return false;
+  return true;
+}
+void setclear(word *s, int nrbin) {
+  for (int w = 0; w < nrbin; ++w) s[w] = 0;
+}
+template <class F> void setwalk(const word *a, const word *b, int nrbin, F visit) {
+  for (int w = nrbin - 1; w >= 0; --w) {
+    word x = b != nullptr ? a[w] & b[w] : a[w];
+    while (x != 0) {
+      int k = highbit(x);
+      x ^= bit[k];
+      if (!visit(32 * w + k)) return;
+    }
+  }
+}
+
+// ---- search state ---------------------------------------------------------
+struct state {
+  explicit state(int capacity)
+      : maxbin(capacity / 32 + 2), shiftset(maxbin + 1), openset(maxbin + 1),
+        owner(capacity + 1), dcf(capacity + 1), intree(capacity + 1),
+        treesucbuf(static_cast<std::size_t>(capacity + 1) * (maxbin + 1)),
+        treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()) {}
+  int maxbin;
+  int nrbin = 0, nriter = 0;
+  double npv = 0.0;
+  word *treesuc(int i) { return &treesucbuf[row(i)]; }
+  word *treepred(int i) { return &treepredbuf[row(i)]; }
+  word *subtree(int i) { return &subtreebuf[row(i)]; }
+  std::vector<word> shiftset, openset;
+  std::vector<int> owner;
+  std::vector<double> dcf;
+  std::vector<int> intree;
+  std::vector<word> treesucbuf, treepredbuf, subtreebuf;
+  std::size_t row(int i) const { return static_cast<std::size_t>(i) * (maxbin + 1); }
+};
+
+// ---- the instance file, parsed plainly ------------------------------------
+// nract, nrres, dur, nrsuc, suc and dist as the reader leaves them; dist
+// reset in full first. False when the text is not a complete instance.
+bool parse(project &p, const std::string &text) {
+  std::istringstream in(text);
+  int nract, nrres;
+  if (!(in >> nract >> nrres) || nract < 2 || nract > p.maxact) return false;
+  int skip;
+  for (int k = 0; k < nrres; ++k) in >> skip;
+  for (int w = 0; w <= p.maxact; ++w)
+    for (int k = 0; k <= p.maxact; ++k) p.dist(w, k) = w == k ? 0 : nolag;
+  p.nract = nract;
+  p.nrres = nrres;
+  std::vector<std::vector<int>> rel(nract);
+  for (int i = 0; i < nract; ++i) {
+    int m;
+    in >> p.dur[i];
+    for (int k = 0; k < nrres; ++k) in >> skip;
+    in >> m;
+    p.nrsuc[i] = m;
+    rel[i].resize(4 * static_cast<std::size_t>(m));
+    for (int &v : rel[i]) in >> v;
+  }
+  if (!in) return false;
+  for (int i = 0; i < nract; ++i)
+    for (int s = 0; s < p.nrsuc[i]; ++s) {
+      const int *r = &rel[i][4 * static_cast<std::size_t>(s)];
+      p.suc(i)[s] = r[0] - 1;
+      addrelation(p, i, r[0] - 1, r[1], r[2], r[3]);
+    }
+  return true;
+}
+
+// ---- earliest starts --------------------------------------------------------
+// Full passes until one changes nothing; nract passes with a change prove a
+// cycle of positive length.
+bool relaxstarts(project &p) {
+  const long long highest = static_cast<long long>(p.nract) * 3 * maxvalue;
+  for (int pass = 1;; ++pass) {
+    int changed = -1;
+    for (int i = 0; i < p.nract; ++i) {
+      const int *row = p.suc(i);
+      for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
+        int j = row[k];
+        long long c = static_cast<long long>(p.st[i]) + p.dist(i, j);
+        if (c > p.st[j]) {
+          if (c > highest) return false;
+          p.st[j] = static_cast<int>(c);
+          changed = j;
+        }
+      }
+    }
+    if (changed < 0) return true;
+    if (pass >= p.nract) return false;
+  }
+}
+
+bool earlystarts(project &p) {
+  for (int i = 0; i < p.nract; ++i) p.st[i] = nostart;
+  p.st[0] = 0;
+  return relaxstarts(p);
+}
+
+// ---- resetsearch -------------------------------------------------------------
+void resetsearch(project &p, state &s) {
+  s.nriter = 0;
+  s.npv = 0.0;
+  s.nrbin = static_cast<int>(p.nract / 32.0 + 0.9999);
+  for (int i = p.nract - 1; i >= 0; --i) {
+    p.st[i] = nostart;
+    setclear(s.treesuc(i), s.nrbin);
+    setclear(s.treepred(i), s.nrbin);
+  }
+}
+
+// ---- buildtree ------------------------------------------------------------------
+bool growtree(const project &p, state &s) {
+  int *intree = s.intree.data();
+  for (int i = 0; i < p.nract; ++i) intree[i] = 0;
+  intree[0] = 1;
+  for (;;) {
+    int added = 0;
+    for (int i = 0; i < p.nract; ++i) {
+      const int *row = p.suc(i);
+      for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
+        int j = row[k];
+        if (p.st[i] + p.dist(i, j) == p.st[j] && intree[i] != 0 && intree[i] + intree[j] == 1) {
+          intree[j] = 1;
+          setadd(s.treesuc(i), j);
+          setadd(s.treepred(j), i);
+          ++added;
+        }
+      }
+    }
+    int outside = 0;
+    while (outside < p.nract && intree[outside] != 0) ++outside;
+    if (outside == p.nract) return true;
+    if (added == 0) return false;
+  }
+}
+
+// The failure kind, or -1 when the tree is built.
+int buildtree(project &p, state &s) {
+  const int end = p.nract - 1;
+  p.st[0] = 0;
+  if (!relaxstarts(p)) return infeasible;
+  if (p.st[end] > p.deadline) return infeasible;
+  if (!growtree(p, s)) return notconnected;
+  if (!setempty(s.treesuc(end), s.nrbin)) return badfile;
+  p.nrsuc[end] = 0;
+  p.suc(end)[0] = 0;
+  p.nrsuc[end] = 1;
+  p.dist(end, 0) = -p.deadline;
+  return -1;
+}
+
+// ---- recursivesearch -------------------------------------------------------------
+void merge(state &s, int i, int j) {
+  s.openset[i >> 5] &= ~bit[i & 31];
+  s.dcf[j] = s.dcf[j] + s.dcf[i];
+  word *into = s.subtree(j);
+  setwalk(s.subtree(i), nullptr, s.nrbin, [&](int k) {
+    s.owner[k] = j;
+    setadd(into, k);
+    return true;
+  });
+}
+
+int soleneighbour(state &s, const word *tree, int &j) {
+  int ss = 0;
+  setwalk(tree, s.openset.data(), s.nrbin, [&](int k) {
+    if (++ss == 1) j = k;
+    return ss < 2;
+  });
+  return ss;
+}
+
+void recursivesearch(const project &p, state &s, double interest) {
+  const int n = p.nract;
+  const int nrbin = s.nrbin;
+  word *open = s.openset.data();
+  setclear(s.shiftset.data(), nrbin);
+  setclear(open, nrbin);
+  for (int i = n - 1; i >= 0; --i) {
+    word *group = s.subtree(i);
+    setclear(group, nrbin);
+    setadd(group, i);
+    s.owner[i] = i;
+    setadd(open, i);
+    double a = -interest * p.cf[i];
+    double b = -interest * static_cast<double>(p.st[i] + p.dur[i]);
+    s.dcf[i] = std::exp(b) * a;
+  }
+  int closed;
+  do {
+    closed = 0;
+    for (int i = n - 2; i >= 1; --i) {
+      if (!settest(open, i)) continue;
+      if (setmeets(s.treepred(i), open, nrbin)) continue;
+      int j = -1;
+      int ss = soleneighbour(s, s.treesuc(i), j);
+      if (ss == 2) continue;
+      if (ss == 0) std::abort();
+      merge(s, i, j);
+      ++closed;
+    }
+    for (int i = n - 1; i >= 1; --i) {
+      if (!settest(open, i)) continue;
+      if (setmeets(s.treesuc(i), open, nrbin)) continue;
+      int j = -1;
+      int ss = soleneighbour(s, s.treepred(i), j);
+      if (ss == 2) continue;
+      if (ss == 0) std::abort();
+      ++closed;
+      settoggle(open, i);
+      if (s.dcf[i] > 0.0) {
+        const word *group = s.subtree(i);
+        word *shift = s.shiftset.data();
+        for (int w = 0; w < nrbin; ++w) shift[w] |= group[w];
+      } else {
+        merge(s, i, j);
+      }
+    }
+  } while (closed > 0);
+}
+
+// ---- shiftstep ----------------------------------------------------------------------
+// False when no arc limits a subtree or a start leaves the range.
+bool shiftstep(project &p, state &s) {
+  const int n = p.nract;
+  const int nrbin = s.nrbin;
+  word *shift = s.shiftset.data();
+  for (int i = n - 2; i >= 0; --i) {
+    setwalk(s.treesuc(i), nullptr, nrbin, [&](int j) {
+      if (!settest(s.subtree(i), j) && !settest(s.subtree(j), i)) {
+        settoggle(s.treesuc(i), j);
+        settoggle(s.treepred(j), i);
+      }
+      return true;
+    });
+  }
+  while (!setempty(shift, nrbin)) {
+    long long minshift = LLONG_MAX;
+    int tail = -1, head = -1;
+    setwalk(shift, nullptr, nrbin, [&](int i) {
+      const int *row = p.suc(i);
+      for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
+        int j = row[k];
+        if (settest(shift, j)) continue;
+        long long slack = static_cast<long long>(p.st[j]) - p.st[i] - p.dist(i, j);
+        if (slack < minshift) {
+          minshift = slack;
+          tail = i;
+          head = j;
+        }
+      }
+      return true;
+    });
+    if (tail < 0) return false;
+    const long long limit = INT_MAX - 4LL * maxvalue;
+    int r = s.owner[tail];
+    bool inrange = true;
+    setwalk(s.subtree(r), nullptr, nrbin, [&](int k) {
+      long long moved = p.st[k] + minshift;
+      if (moved > limit || moved < -limit) {
+        inrange = false;
+        return false;
+      }
+      p.st[k] = static_cast<int>(moved);
+      shift[k >> 5] &= ~bit[k & 31];
+      return true;
+    });
+    if (!inrange) return false;
+    setadd(s.treesuc(tail), head);
+    setadd(s.treepred(head), tail);
+  }
+  return true;
+}
+
+double evaluatenpv(const project &p, double interest) {
+  double npv = 0.0;
+  for (int i = p.nract - 1; i >= 1; --i) {
+    double t = static_cast<double>(p.st[i] + p.dur[i]);
+    npv += std::exp(t * -interest) * static_cast<double>(p.cf[i]);
+  }
+  return npv;
+}
+
+} // namespace ref
+
+namespace {
+
+struct setting {
+  int pctneg, dlextra;
+  double interest;
+};
+
+// Both sides of one comparison: a project and a search state each, kept for
+// a whole series of instances so that rows left by a larger instance are there.
+struct sides {
+  explicit sides(int capacity)
+      : a(std::make_unique<project>(capacity)), b(std::make_unique<project>(capacity)),
+        sa(std::make_unique<ref::state>(capacity)),
+        sb(std::make_unique<searchstate>(capacity)) {}
+  std::unique_ptr<project> a, b; // a: reference, b: the program
+  std::unique_ptr<ref::state> sa;
+  std::unique_ptr<searchstate> sb;
+};
+
+void drawall(project &p, int pctneg) {
+  cashrng g;
+  g.seed(0);
+  for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, pctneg, nullptr);
+}
+
+::testing::AssertionResult sametables(const project &a, const project &b) {
+  if (a.nract != b.nract) return ::testing::AssertionFailure() << "nract differs";
+  const int n = a.nract;
+  for (int i = 0; i < n; ++i) {
+    if (a.dur[i] != b.dur[i] || a.cf[i] != b.cf[i] || a.nrsuc[i] != b.nrsuc[i])
+      return ::testing::AssertionFailure() << "dur, cf or nrsuc of " << i << " differs";
+    for (int k = 0; k < a.nrsuc[i]; ++k)
+      if (a.suc(i)[k] != b.suc(i)[k])
+        return ::testing::AssertionFailure() << "suc(" << i << ")[" << k << "] differs";
+    for (int j = 0; j < n; ++j)
+      if (a.dist(i, j) != b.dist(i, j))
+        return ::testing::AssertionFailure() << "dist(" << i << "," << j << ") differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult sameschedule(const project &a, const project &b, const char *when) {
+  for (int i = 0; i < a.nract; ++i)
+    if (a.st[i] != b.st[i])
+      return ::testing::AssertionFailure()
+             << when << ": st[" << i << "] is " << b.st[i] << ", not " << a.st[i];
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult sametree(int n, ref::state &sa, searchstate &sb, const char *when) {
+  if (sa.nrbin != sb.nrbin) return ::testing::AssertionFailure() << "nrbin differs";
+  for (int i = 0; i < n; ++i)
+    for (int w = 0; w < sa.nrbin; ++w)
+      if (sa.treesuc(i)[w] != sb.treesuc(i)[w] || sa.treepred(i)[w] != sb.treepred(i)[w])
+        return ::testing::AssertionFailure() << when << ": tree rows of " << i << " differ";
+  return ::testing::AssertionSuccess();
+}
+
+// One instance, both sides, step by step; then the program's solve() alone
+// from the same start must end where the reference ended.
+void compare(sides &x, const std::string &text, const setting &g, int &solved, int &iterations) {
+  project &a = *x.a, &b = *x.b;
+  ASSERT_TRUE(ref::parse(a, text));
+  numberreader in;
+  in.openmemory(text.data(), text.size());
+  diagnosis d;
+  ASSERT_TRUE(readgpr(b, in, d)) << d.reason;
+  drawall(a, g.pctneg);
+  drawall(b, g.pctneg);
+  bool fa = ref::earlystarts(a);
+  bool fb = earlystarts(b, d);
+  ASSERT_EQ(fa, fb);
+  if (!fa) return;
+  ASSERT_TRUE(sameschedule(a, b, "earlystarts"));
+  a.deadline = a.st[a.nract - 1] + g.dlextra;
+  b.deadline = b.st[b.nract - 1] + g.dlextra;
+  normlags(a);
+  normlags(b);
+  ASSERT_TRUE(sametables(a, b));
+  // What solve() changes besides st, for the second run below.
+  const int end = b.nract - 1;
+  const int nrsucend = b.nrsuc[end], sucend0 = b.suc(end)[0], distend0 = b.dist(end, 0);
+
+  ref::state &sa = *x.sa;
+  searchstate &sb = *x.sb;
+  ref::resetsearch(a, sa);
+  resetsearch(b, sb);
+  int ka = ref::buildtree(a, sa);
+  bool okb = buildtree(b, sb, d);
+  ASSERT_EQ(ka < 0, okb);
+  if (!okb) {
+    ASSERT_EQ(ka, static_cast<int>(d.kind));
+    return;
+  }
+  ASSERT_TRUE(sameschedule(a, b, "buildtree"));
+  ASSERT_TRUE(sametree(b.nract, sa, sb, "buildtree"));
+  ASSERT_EQ(b.nrsuc[end], 1);
+  ASSERT_EQ(b.dist(end, 0), a.dist(end, 0));
+  bool unbounded = false;
+  for (;;) {
+    ++sa.nriter;
+    ++sb.nriter;
+    ref::recursivesearch(a, sa, g.interest);
+    recursivesearch(b, sb, g.interest);
+    for (int w = 0; w < sa.nrbin; ++w)
+      ASSERT_EQ(sa.shiftset[w], sb.shiftset[w]) << "shiftset, iteration " << sa.nriter;
+    if (ref::setempty(sa.shiftset.data(), sa.nrbin)) break;
+    bool oka = ref::shiftstep(a, sa);
+    bool ok = shiftstep(b, sb, d);
+    ASSERT_EQ(oka, ok) << "iteration " << sa.nriter;
+    if (!ok) {
+      unbounded = true;
+      break;
+    }
+    ASSERT_TRUE(sameschedule(a, b, "shiftstep"));
+    ASSERT_TRUE(sametree(b.nract, sa, sb, "shiftstep"));
+  }
+  if (unbounded) return;
+  double va = ref::evaluatenpv(a, g.interest);
+  double vb = evaluatenpv(b, g.interest);
+  ASSERT_EQ(std::memcmp(&va, &vb, sizeof va), 0) << va << " vs " << vb;
+
+  b.nrsuc[end] = nrsucend;
+  b.suc(end)[0] = sucend0;
+  b.dist(end, 0) = distend0;
+  ASSERT_TRUE(solve(b, sb, g.interest, d)) << d.reason;
+  ASSERT_EQ(sb.nriter, sa.nriter);
+  ASSERT_EQ(std::memcmp(&sb.npv, &va, sizeof va), 0);
+  ASSERT_TRUE(sameschedule(a, b, "solve"));
+  ASSERT_TRUE(sametree(b.nract, sa, sb, "solve"));
+  ++solved;
+  iterations += sa.nriter;
+}
+
+// The shapes of the generated instances: dense and sparse, short and long
+// windows, many maximal lags and none, zero durations, wide and narrow lags.
+genparams randomshape(std::mt19937 &rng, int nract) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  genparams gp;
+  gp.nract = nract;
+  gp.maxpred = pick(1, 4);
+  gp.window = pick(1, 60);
+  gp.backpct = pick(0, 3) == 0 ? 0 : pick(5, 70);
+  gp.maxdur = pick(1, 20);
+  gp.zerodurpct = pick(0, 2) == 0 ? pick(1, 40) : 0;
+  gp.lagspread = pick(0, 10);
+  gp.backslack = pick(0, 20);
+  return gp;
+}
+
+setting randomsetting(std::mt19937 &rng) {
+  static const int offsets[] = {0, 1, 3, 10, 50, 1000};
+  static const double rates[] = {0.0, 0.001, 0.01, 0.02, 0.05, 0.1};
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  return {pick(0, 4) == 0 ? pick(0, 100) : 50, offsets[pick(0, 5)], rates[pick(0, 5)]};
+}
+
+struct seriescase {
+  const char *name;
+  int count, minact, maxact;
+};
+
+class Reference : public ::testing::TestWithParam<seriescase> {};
+
+TEST_P(Reference, SameTablesAfterEveryStep) {
+  ref::buildbittables();
+  const seriescase &c = GetParam();
+  sides x(1000);
+  std::mt19937 rng(static_cast<std::uint32_t>(c.maxact * 7919 + c.count));
+  int solved = 0, iterations = 0;
+  for (int k = 0; k < c.count; ++k) {
+    int n = std::uniform_int_distribution<int>(c.minact, c.maxact)(rng);
+    std::string text = generategpr(randomshape(rng, n), rng());
+    compare(x, text, randomsetting(rng), solved, iterations);
+    if (::testing::Test::HasFatalFailure()) {
+      ADD_FAILURE() << "instance " << k << ":\n" << (text.size() < 4000 ? text : "(large)");
+      return;
+    }
+  }
+  // Most instances must get through to an optimum, or the comparison is hollow.
+  EXPECT_GT(solved, c.count * 8 / 10);
+  EXPECT_GT(iterations, solved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, Reference,
+                         ::testing::Values(seriescase{"tiny", 3000, 3, 12},
+                                           seriescase{"small", 2000, 13, 120},
+                                           seriescase{"medium", 300, 121, 500},
+                                           seriescase{"large", 30, 900, 1000}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The benchmark sets, when they are there: UBO500 at the program's capacity,
+// UBO1000 (1002 activities) at a larger one, under both settings of the benchmark.
+TEST(ReferenceBenchmarks, SameTablesOnUbo) {
+  ref::buildbittables();
+  namespace fs = std::filesystem;
+  const fs::path root = QUORREL_BENCHMARKS;
+  if (!fs::is_directory(root / "UBO500")) GTEST_SKIP() << "no benchmark sets at " << root;
+  const setting settings[] = {{50, 10, 0.01}, {50, 1000, 0.05}};
+  for (const char *set : {"UBO500", "UBO1000"}) {
+    sides x(1002);
+    int solved = 0, iterations = 0, files = 0;
+    for (int number = 1; number <= 90 && files < 12; number += 7) {
+      std::string text;
+      bool found = false;
+      for (const char *name : {"PSP%d.sch", "psp%d.sch", "PSP%d.SCH"}) {
+        char file[32];
+        std::snprintf(file, sizeof file, name, number);
+        if (schtogpr((root / set / file).c_str(), text)) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) continue;
+      ++files;
+      for (const setting &g : settings) {
+        compare(x, text, g, solved, iterations);
+        if (::testing::Test::HasFatalFailure()) {
+          ADD_FAILURE() << set << " PSP" << number;
+          return;
+        }
+      }
+    }
+    EXPECT_GT(files, 0) << set;
+    EXPECT_EQ(solved, 2 * files) << set;
+  }
+}
+
+} // namespace
