@@ -1,8 +1,471 @@
+
+
+
+// quorrel-tool generate: random project networks written as D<n>.gpr.
+//
+// The real activities are numbered so that every precedence arc runs from a
+// lower to a higher number. A network is built in four steps:
+//   1. precedence arcs: every real activity but a few first ones gets a
+//      predecessor, every one but a few last ones a successor, then arcs are
+//      added at random up to the asked density; no arc is ever implied by
+//      others (redundant);
+//   2. relations: each arc gets a minimal lag of a type drawn from the mix and
+//      a value from the lag range, now and then a second one in parallel;
+//   3. maximal lags on a share of the arcs, each at least the longest path
+//      that it bounds, so that no cycle of positive length arises;
+//   4. the dummies: the start lists every activity without a predecessor, and
+//      every activity without a successor lists the end, finish-to-start 0;
+//      so does any activity that the lags would let start before the start or
+//      finish after the end.
+// Each instance number has its own random stream, drawn from the seed and the
+// number: D7 is the same file whatever the --first and --count around it.
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "instance/project.h"
+#include "instance/readgpr.h"
+#include "tools/options.h"
 #include "tools/tool.h"
+#include "tools/writegpr.h"
 
-int generatecommand(int, char **) {
-  std::fprintf(stderr, "quorrel-tool: generate is not built yet\n");
-  return 2;
+namespace {
+
+const char *const usagetext =
+    "usage: quorrel-tool generate --activities N [--count K] [--first F] [--seed S]\n"
+    "                             [--out DIR] [options]\n"
+    "\n"
+    "Writes K random instances D<F>.gpr .. D<F+K-1>.gpr of N activities each, the\n"
+    "dummy start (number 1) and the dummy end (number N) included. The same\n"
+    "options and seed give the same files on every machine.\n"
+    "\n"
+    "options:\n"
+    "  --activities N      activities per instance, dummies included (3 to 5000;\n"
+    "                      the program solves up to 1000)\n"
+    "  --count K           number of instances (default 1)\n"
+    "  --first F           number of the first instance (default 1)\n"
+    "  --seed S            seed of the random stream (default 1)\n"
+    "  --out DIR           folder of the files, made when missing (default .)\n"
+    "  --arcs A            precedence arcs per real activity, counted between real\n"
+    "                      activities, parallel relations once (default 1.5)\n"
+    "  --order-strength OS instead of --arcs: add arcs until this share of the\n"
+    "                      pairs of real activities is ordered (0 to 1; a small\n"
+    "                      network may be ordered more from the start)\n"
+    "  --durations LO,HI   range of the durations of the real activities\n"
+    "                      (default 1,10)\n"
+    "  --types SS,SF,FS,FF weights of the four lag types (default 1,1,1,1)\n"
+    "  --lags LO,HI        range of the minimal lag values (default 0,10)\n"
+    "  --maxlags P         share of the arcs that also get a maximal lag, 0 to 1\n"
+    "                      (default 0); each is at least the longest path it\n"
+    "                      bounds, one in four exactly equal (a cycle of length 0)\n"
+    "  --parallel P        chance that an arc gets a second minimal lag (default 0.05)\n"
+    "  --resources R       resource types, with random values that the program\n"
+    "                      skips (default 0)\n"
+    "  --help              this text\n"
+    "\n"
+    "Every activity without a predecessor is listed under the start, and every\n"
+    "activity without a successor lists the end, finish-to-start 0; so does every\n"
+    "activity that the lags would let start before the start or finish after the\n"
+    "end. Precedence arcs run from lower to higher numbers. A maximal lag is\n"
+    "written under the arc's first activity as kind 2, and under its second one\n"
+    "as the same bound seen from there (kind 1, SF and FS swapped, the value\n"
+    "negated): a lag takes part only where a successor list names its pair that\n"
+    "way round.\n";
+
+// Most activities the tool takes: its tables grow with the square of it.
+constexpr int maxtool = 5000;
+
+// The generator's own recurrence (splitmix64), so that a seed gives the same
+// numbers with every compiler and library.
+struct genrng {
+  std::uint64_t state = 0;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // lo..hi, both included; lo when hi < lo.
+  int uniform(int lo, int hi) {
+    if (hi <= lo) return lo;
+    std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
+    return static_cast<int>(lo + static_cast<std::int64_t>(next() % span));
+  }
+  // True with a chance of `ppm` in a million.
+  bool chance(int ppm) { return static_cast<int>(next() % 1000000u) < ppm; }
+};
+
+struct settings {
+  int activities = 0, count = 1, first = 1, seed = 1;
+  std::string out = ".";
+  double arcs = 1.5, orderstrength = -1.0;
+  int dur[2] = {1, 10};
+  int types[4] = {1, 1, 1, 1};
+  int lags[2] = {0, 10};
+  int maxlagppm = 0, parallelppm = 50000;
+  int nrres = 0;
+};
+
+int ppm(double share) { return static_cast<int>(std::llround(share * 1e6)); }
+
+// The start-to-start lag that the program makes of one relation of u to v, by
+// its own conversion on a scratch pair: the entry u -> v of a minimal lag, the
+// entry v -> u of a maximal one.
+int sslag(int kind, int type, int value, int du, int dv) {
+  static project two(2);
+  two.dur[0] = du;
+  two.dur[1] = dv;
+  two.dist(0, 1) = two.dist(1, 0) = nolag;
+  addrelation(two, 0, 1, kind, type, value);
+  return kind == 1 ? two.dist(0, 1) : two.dist(1, 0);
+}
+
+// Which activities reach which, over the precedence arcs: row u holds the
+// activities that u reaches. `pairs` counts the ordered pairs.
+struct closure {
+  int words = 0;
+  std::vector<std::uint64_t> bits;
+  long long pairs = 0;
+
+  explicit closure(int size)
+      : words((size + 63) / 64), bits(static_cast<std::size_t>(size) * words, 0) {}
+  std::uint64_t *row(int i) { return &bits[static_cast<std::size_t>(i) * words]; }
+  bool has(int i, int j) const {
+    return (bits[static_cast<std::size_t>(i) * words + j / 64] >> (j % 64) & 1u) != 0;
+  }
+  // After the arc u -> v: u and everything that reaches u (all numbered below
+  // u) reach v and all that v reaches.
+  void join(int u, int v) {
+    std::vector<std::uint64_t> gain(row(v), row(v) + words);
+    gain[static_cast<std::size_t>(v / 64)] |= std::uint64_t{1} << (v % 64);
+    for (int x = u; x >= 1; --x) {
+      if (x != u && !has(x, u)) continue;
+      std::uint64_t *r = row(x);
+      for (int w = 0; w < words; ++w) {
+        std::uint64_t added = gain[static_cast<std::size_t>(w)] & ~r[w];
+        pairs += std::popcount(added);
+        r[w] |= added;
+      }
+    }
+  }
+};
+
+// Step 1: the precedence arcs among the real activities 1..n.
+struct arcbuilder {
+  genrng &g;
+  int n, firsts, lasts;
+  int window; // what counts as near: sqrt(n) activities
+  std::vector<std::vector<int>> succ; // by tail, any order
+  closure reach;
+  int narcs = 0;
+
+  arcbuilder(genrng &rng, int real)
+      : g(rng), n(real), firsts(1), lasts(1),
+        window(std::max(2, static_cast<int>(std::lround(std::sqrt(real))))), succ(real + 1),
+        reach(real + 1) {
+    // A few activities without predecessors, a few without successors.
+    int most = std::max(1, std::min(n / 2, 2 + n / 50));
+    firsts = g.uniform(1, most);
+    lasts = g.uniform(1, most);
+    if (n >= 2) lasts = std::min(lasts, n - firsts);
+  }
+
+  // Whether u -> v would imply an arc x -> y already there: x is u or reaches
+  // u, and y is v or is reached from v.
+  bool impliesother(int u, int v) const {
+    for (int x = u; x >= 1; --x) {
+      if (x != u && !reach.has(x, u)) continue;
+      for (int y : succ[x])
+        if ((y == v && x != u) || reach.has(v, y)) return true;
+    }
+    return false;
+  }
+
+  void add(int u, int v) {
+    succ[u].push_back(v);
+    ++narcs;
+    reach.join(u, v);
+  }
+
+  // Removes the arcs that the new arc u -> v implies; reachability stays.
+  void dropimplied(int u, int v) {
+    for (int x = u; x >= 1; --x) {
+      if (x != u && !reach.has(x, u)) continue;
+      std::vector<int> &s = succ[x];
+      for (std::size_t k = s.size(); k-- > 0;) {
+        int y = s[k];
+        if ((x == u && y == v) || !(y == v || reach.has(v, y))) continue;
+        s.erase(s.begin() + static_cast<std::ptrdiff_t>(k));
+        --narcs;
+      }
+    }
+  }
+
+  void build(const settings &s) {
+    // Every activity after the first ones gets a predecessor before it that is
+    // not one of the last ones.
+    for (int j = firsts + 1; j <= n; ++j) {
+      int hi = std::min(j - 1, n - lasts);
+      add(g.uniform(1, hi), j);
+    }
+    // Every activity before the last ones that has no successor yet gets one
+    // after it that is not one of the first ones.
+    for (int j = 1; j <= n - lasts; ++j) {
+      if (!succ[j].empty()) continue;
+      int lo = std::max(j + 1, firsts + 1);
+      int v = g.uniform(lo, n);
+      add(j, v);
+      dropimplied(j, v);
+    }
+    // Random arcs up to the asked density. For an order strength, half of
+    // them land near their tail, which deepens the network quickly, and an arc
+    // that makes older ones redundant replaces them; for arcs per activity such
+    // an arc is passed over, so that every arc added counts.
+    bool byorder = s.orderstrength >= 0;
+    long long allpairs = static_cast<long long>(n) * (n - 1) / 2;
+    long long wantpairs =
+        static_cast<long long>(std::ceil(s.orderstrength * static_cast<double>(allpairs)));
+    long long wantarcs = std::llround(s.arcs * n);
+    auto done = [&] { return byorder ? reach.pairs >= wantpairs : narcs >= wantarcs; };
+    for (int failed = 0; !done() && failed < 20 * n + 1000;) {
+      int u = g.uniform(1, n - lasts);
+      int lo = std::max(u + 1, firsts + 1);
+      if (n - lasts < 1 || lo > n) break;
+      int hi = byorder && g.chance(500000) ? std::min(n, lo + window - 1) : n;
+      int v = g.uniform(lo, hi);
+      if (reach.has(u, v) || (!byorder && impliesother(u, v))) {
+        ++failed;
+        continue;
+      }
+      add(u, v);
+      if (byorder) dropimplied(u, v);
+      failed = 0;
+    }
+  }
+};
+
+struct relation {
+  int from, to, kind, type, value;
+};
+
+// The longest paths from one activity over a network of start-to-start lags
+// without cycles of positive length (label correcting, from a queue).
+struct longestpaths {
+  struct edge {
+    int to, w;
+  };
+  std::vector<std::vector<edge>> out;
+  std::vector<long long> len;
+  std::vector<char> queued;
+  std::vector<int> touched;
+
+  explicit longestpaths(int size) : out(size), len(size, LLONG_MIN), queued(size, 0) {}
+
+  long long between(int from, int to) {
+    for (int t : touched) len[static_cast<std::size_t>(t)] = LLONG_MIN;
+    touched.assign(1, from);
+    len[static_cast<std::size_t>(from)] = 0;
+    std::deque<int> queue{from};
+    queued[static_cast<std::size_t>(from)] = 1;
+    while (!queue.empty()) {
+      int a = queue.front();
+      queue.pop_front();
+      queued[static_cast<std::size_t>(a)] = 0;
+      for (const edge &e : out[static_cast<std::size_t>(a)]) {
+        long long c = len[static_cast<std::size_t>(a)] + e.w;
+        long long &l = len[static_cast<std::size_t>(e.to)];
+        if (c <= l) continue;
+        if (l == LLONG_MIN) touched.push_back(e.to);
+        l = c;
+        if (!queued[static_cast<std::size_t>(e.to)]) {
+          queued[static_cast<std::size_t>(e.to)] = 1;
+          queue.push_back(e.to);
+        }
+      }
+    }
+    return len[static_cast<std::size_t>(to)];
+  }
+};
+
+int drawtype(genrng &g, const settings &s) {
+  int total = s.types[0] + s.types[1] + s.types[2] + s.types[3];
+  int r = g.uniform(0, total - 1);
+  for (int t = 0; t < 4; ++t) {
+    if (r < s.types[t]) return t + 1;
+    r -= s.types[t];
+  }
+  return 3;
+}
+
+gprinstance generateone(const settings &s, int number) {
+  genrng g;
+  g.state = static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.seed)) << 32 ^
+            static_cast<std::uint32_t>(number);
+  g.next();
+
+  const int N = s.activities, n = N - 2, end = N - 1;
+  std::vector<int> dur(static_cast<std::size_t>(N), 0);
+  for (int i = 1; i <= n; ++i) dur[static_cast<std::size_t>(i)] = g.uniform(s.dur[0], s.dur[1]);
+
+  // Step 1.
+  arcbuilder net(g, n);
+  net.build(s);
+  std::vector<std::pair<int, int>> arcs;
+  for (int u = 1; u <= n; ++u)
+    for (int v : net.succ[static_cast<std::size_t>(u)]) arcs.push_back({u, v});
+  std::sort(arcs.begin(), arcs.end());
+
+  // Step 2. `weight` is the strongest start-to-start lag of each arc.
+  std::vector<relation> rels;
+  longestpaths lp(N);
+  std::vector<int> weight;
+  for (auto [u, v] : arcs) {
+    int du = dur[static_cast<std::size_t>(u)], dv = dur[static_cast<std::size_t>(v)];
+    int w = nolag;
+    for (int k = 0; k < 1 || (k == 1 && g.chance(s.parallelppm)); ++k) {
+      relation r{u, v, 1, drawtype(g, s), g.uniform(s.lags[0], s.lags[1])};
+      rels.push_back(r);
+      w = std::max(w, sslag(1, r.type, r.value, du, dv));
+    }
+    weight.push_back(w);
+    lp.out[static_cast<std::size_t>(u)].push_back({v, w});
+  }
+
+  // Step 3: the arcs to bound, drawn without repetition.
+  std::size_t bounded = static_cast<std::size_t>(
+      std::llround(static_cast<double>(s.maxlagppm) / 1e6 * static_cast<double>(arcs.size())));
+  std::vector<std::size_t> pick(arcs.size());
+  for (std::size_t k = 0; k < pick.size(); ++k) pick[k] = k;
+  for (std::size_t k = 0; k < bounded && k < pick.size(); ++k) {
+    std::size_t other = k + static_cast<std::size_t>(g.uniform(0, static_cast<int>(pick.size() - k - 1)));
+    std::swap(pick[k], pick[other]);
+    auto [u, v] = arcs[pick[k]];
+    int du = dur[static_cast<std::size_t>(u)], dv = dur[static_cast<std::size_t>(v)];
+    long long longest = lp.between(u, v);
+    long long slack = g.chance(250000) ? 0 : g.uniform(1, std::max(1, s.lags[1] - s.lags[0]));
+    int type = drawtype(g, s);
+    // The bound in start-to-start terms is st[v] <= st[u] + longest + slack;
+    // the value of the chosen type that says so:
+    long long value = longest + slack + sslag(2, type, 0, du, dv);
+    if (value < -maxvalue || value > maxvalue) continue;
+    static const int mirror[5] = {0, 1, 3, 2, 4}; // the same bound seen from v
+    rels.push_back({u, v, 2, type, static_cast<int>(value)});
+    rels.push_back({v, u, 1, mirror[type], static_cast<int>(-value)});
+    lp.out[static_cast<std::size_t>(v)].push_back({u, sslag(2, type, static_cast<int>(value), du, dv)});
+  }
+
+  // Step 4, over the precedence arcs alone (the maximal lags only raise the
+  // longest paths): `early` and `tail` are the longest paths from the start to
+  // each activity and from each activity to the end.
+  std::vector<long long> early(static_cast<std::size_t>(N), LLONG_MIN);
+  std::vector<long long> tail(static_cast<std::size_t>(N), LLONG_MIN);
+  std::vector<std::vector<std::size_t>> into(static_cast<std::size_t>(N));
+  for (std::size_t k = 0; k < arcs.size(); ++k) into[static_cast<std::size_t>(arcs[k].second)].push_back(k);
+  for (int a = 1; a <= n; ++a) {
+    long long &e = early[static_cast<std::size_t>(a)];
+    for (std::size_t k : into[static_cast<std::size_t>(a)])
+      e = std::max(e, early[static_cast<std::size_t>(arcs[k].first)] + weight[k]);
+    if (e < 0) {
+      rels.push_back({0, a, 1, 3, 0});
+      e = 0;
+    }
+  }
+  // arcs are sorted by tail: walking them backwards meets the tails from n down.
+  for (int a = n, k = static_cast<int>(arcs.size()) - 1; a >= 1; --a) {
+    long long &t = tail[static_cast<std::size_t>(a)];
+    for (; k >= 0 && arcs[static_cast<std::size_t>(k)].first == a; --k)
+      t = std::max(t, weight[static_cast<std::size_t>(k)] +
+                          tail[static_cast<std::size_t>(arcs[static_cast<std::size_t>(k)].second)]);
+    if (t < dur[static_cast<std::size_t>(a)]) {
+      rels.push_back({a, end, 1, 3, 0});
+      t = dur[static_cast<std::size_t>(a)];
+    }
+  }
+  if (n == 0) rels.push_back({0, end, 1, 3, 0});
+
+  gprinstance out;
+  out.act.resize(static_cast<std::size_t>(N));
+  for (int i = 0; i < N; ++i) out.act[static_cast<std::size_t>(i)].dur = dur[static_cast<std::size_t>(i)];
+  std::stable_sort(rels.begin(), rels.end(), [](const relation &a, const relation &b) {
+    return a.from != b.from ? a.from < b.from : a.to < b.to;
+  });
+  for (const relation &r : rels)
+    out.act[static_cast<std::size_t>(r.from)].rel.push_back({r.to, r.kind, r.type, r.value});
+
+  // Resource values: a capacity per type, requests up to it, none for the dummies.
+  for (int r = 0; r < s.nrres; ++r) out.res.push_back(g.uniform(1, 10));
+  for (int i = 0; i < N; ++i)
+    for (int r = 0; r < s.nrres; ++r)
+      out.act[static_cast<std::size_t>(i)].res.push_back(
+          i == 0 || i == end ? 0 : g.uniform(0, out.res[static_cast<std::size_t>(r)]));
+  return out;
+}
+
+} // namespace
+
+int generatecommand(int argc, char **argv) {
+  options o("generate", argc, argv);
+  if (o.flag("help")) {
+    std::fputs(usagetext, stdout);
+    return 0;
+  }
+  settings s;
+  double maxlags = 0.0, parallel = 0.05;
+  if (!o.integer("activities", s.activities, 3, maxtool) ||
+      !o.integer("count", s.count, 1, 1000000) ||
+      !o.integer("first", s.first, -1000000000, 1000000000) ||
+      !o.integer("seed", s.seed, 0, 2147483647) || !o.text("out", s.out) ||
+      !o.real("arcs", s.arcs, 0.0, 100.0) || !o.real("order-strength", s.orderstrength, 0.0, 1.0) ||
+      !o.integers("durations", s.dur, 2, 0, 10000) || !o.integers("types", s.types, 4, 0, 1000) ||
+      !o.integers("lags", s.lags, 2, -10000, 10000) || !o.real("maxlags", maxlags, 0.0, 1.0) ||
+      !o.real("parallel", parallel, 0.0, 1.0) || !o.integer("resources", s.nrres, 0, 100) ||
+      !o.finish())
+    return 2;
+  if (!o.words().empty()) {
+    o.complain("unexpected \"%s\" (see --help)", o.words()[0].c_str());
+    return 2;
+  }
+  if (s.activities == 0) {
+    o.complain("--activities N is missing (see --help)");
+    return 2;
+  }
+  if (o.given("arcs") && o.given("order-strength")) {
+    o.complain("give --arcs or --order-strength, not both");
+    return 2;
+  }
+  if (s.dur[0] > s.dur[1] || s.lags[0] > s.lags[1]) {
+    o.complain("a range LO,HI needs LO <= HI");
+    return 2;
+  }
+  if (s.types[0] + s.types[1] + s.types[2] + s.types[3] == 0) {
+    o.complain("--types needs a weight above 0");
+    return 2;
+  }
+  if (static_cast<long long>(s.first) + s.count - 1 > 2147483647LL) {
+    o.complain("the instance numbers leave the 32-bit range");
+    return 2;
+  }
+  s.maxlagppm = ppm(maxlags);
+  s.parallelppm = ppm(parallel);
+
+  std::error_code ec;
+  std::filesystem::create_directories(s.out, ec);
+  for (int k = 0; k < s.count; ++k) {
+    int number = s.first + k;
+    char base[24];
+    std::snprintf(base, sizeof base, "D%d.gpr", number);
+    std::string name = (std::filesystem::path(s.out) / base).string();
+    if (!writegpr(name.c_str(), generateone(s, number))) {
+      o.complain("%s: cannot be written", name.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
