@@ -1,0 +1,178 @@
+// Instances for the tests: built in memory from a list of relations, and
+// random ones of a chosen shape from a small generator of the tests' own.
+//
+// An instance is kept as its description (durations, cash flows, relations in
+// file order) so that a test can load it afresh for every deadline offset and
+// interest rate: solving changes the project tables (the deadline arc).
+//
+//   relation   one relation of an instance file, with indices from 0
+//   instance   durations, cash flows and relations of one instance
+//   load       fills the project tables as the reader does
+//   prepare    what follows reading: earliest starts, deadline, normalised lags
+//   testrng    a 64-bit linear congruential generator, the same on every system
+//   shape      the parameters of a random instance
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "instance/earlystarts.h"
+#include "instance/failure.h"
+#include "instance/project.h"
+#include "instance/readgpr.h"
+
+namespace testinstances {
+
+enum lagkind { minimal = 1, maximal = 2, nokind = 0 };
+enum lagtype { ss = 1, sf = 2, fs = 3, ff = 4 };
+
+struct relation {
+  int from, to; // from lists to; the lag goes into dist(from,to), or dist(to,from) if maximal
+  int kind, type, lag;
+};
+
+struct instance {
+  std::vector<int> dur, cf; // both with one entry per activity, dummies included
+  std::vector<relation> rel;
+  int nract() const { return static_cast<int>(dur.size()); }
+};
+
+// The project tables of `x`, as the reader leaves them: nract, dur, cf, the
+// successor lists in the order of `rel`, and dist from the relations.
+inline void load(project &p, const instance &x) {
+  p.nract = x.nract();
+  p.nrres = 0;
+  p.deadline = 0;
+  p.resetdist();
+  for (int i = 0; i < p.nract; ++i) {
+    p.dur[i] = x.dur[i];
+    p.cf[i] = x.cf[i];
+    p.nrsuc[i] = 0;
+  }
+  for (const relation &r : x.rel) {
+    p.suc(r.from)[p.nrsuc[r.from]++] = r.to;
+    addrelation(p, r.from, r.to, r.kind, r.type, r.lag);
+  }
+}
+
+// Earliest starts, the deadline dlextra after the earliest end, then the
+// normalised lags. False (the reason in `d`) when the lags leave no schedule.
+inline bool prepare(project &p, int dlextra, diagnosis &d) {
+  if (!earlystarts(p, d)) return false;
+  p.deadline = p.st[p.nract - 1] + dlextra;
+  normlags(p);
+  return true;
+}
+
+struct testrng {
+  std::uint64_t state;
+  explicit testrng(std::uint64_t seed) : state(seed * 2862933555777941757ULL + 3037000493ULL) {}
+  int below(int n) { // 0..n-1
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  }
+  int between(int lo, int hi) { return lo + below(hi - lo + 1); } // lo..hi
+  bool chance(int pct) { return below(100) < pct; }
+};
+
+struct shape {
+  int nract = 8;        // both dummies included, at least 3
+  int maxdur = 4;       // durations 0..maxdur
+  int minlag = -1;      // lag values of minimal lags between real activities
+  int maxlag = 3;
+  int maxpred = 2;      // real predecessors per activity, 0..maxpred
+  int pctstart = 30;    // chance that activity 0 lists an activity that has predecessors
+  int pctunlisted = 0;  // chance that activity 0 does not list one without predecessors
+  int pctmax = 25;      // chance per real activity of a maximal lag to an earlier one
+  int maxslack = 2;     // a maximal lag leaves the earliest schedule 0..maxslack units
+  int minslack = 0;     // negative: some maximal lags cut into the earliest schedule
+  bool alltoend = true; // every activity lists the end; else only those without successors
+  bool plainends = false; // lags from 0 start-to-start and into the end finish-to-start,
+                          // both at least 0, so that the normalisation changes no listed arc
+  int pctneg = 50;
+  int maxcash = 500;    // cash flows of the real activities: 1..maxcash in magnitude
+};
+
+// The start-to-start value of a minimal lag.
+inline int sslag(int type, int lag, int duri, int durj) {
+  switch (type) {
+  case ss: return lag;
+  case sf: return lag - durj;
+  case fs: return lag + duri;
+  default: return lag - durj + duri;
+  }
+}
+
+// The lag value of a maximal lag of `type` from i to j that demands st[i] >= st[j] + c.
+inline int maxlagfor(int type, int c, int duri, int durj) {
+  switch (type) {
+  case ss: return -c;
+  case sf: return durj - c;
+  case fs: return -c - duri;
+  default: return durj - duri - c;
+  }
+}
+
+// A random instance: minimal lags from lower to higher indices (so they form no
+// cycle), activity 0 listing every activity without predecessors, lags into the
+// end activity, and maximal lags, each listed in both directions so that it
+// takes part: the relation under the earlier activity, an entry without a lag
+// under the later one. A maximal lag leaves the earliest schedule of the
+// minimal lags between minslack and maxslack units, so with minslack >= 0 and
+// plainends the instance has a schedule for every deadline offset >= 0.
+inline instance randominstance(testrng &g, const shape &sh) {
+  instance x;
+  const int n = sh.nract, end = n - 1;
+  x.dur.assign(n, 0);
+  x.cf.assign(n, 0);
+  for (int i = 1; i < end; ++i) {
+    x.dur[i] = g.between(0, sh.maxdur);
+    x.cf[i] = g.between(1, sh.maxcash);
+    if (g.chance(sh.pctneg)) x.cf[i] = -x.cf[i];
+  }
+  std::vector<int> es(n, 0); // earliest starts of the minimal lags, for the maximal ones
+  std::vector<int> hassuc(n, 0);
+  std::vector<relation> maxrel;
+  auto addmin = [&](int i, int j, int type, int lag) {
+    x.rel.push_back({i, j, minimal, type, lag});
+    int c = es[i] + sslag(type, lag, x.dur[i], x.dur[j]);
+    if (j != end && c > es[j]) es[j] = c; // i < j and rows come in index order
+    hassuc[i] = 1;
+  };
+  auto startlag = [&](int j) {
+    if (sh.plainends) addmin(0, j, ss, g.between(0, sh.maxlag));
+    else addmin(0, j, g.between(1, 4), g.between(0, sh.maxlag));
+  };
+  // Relations are generated by head, so es of every tail is final when it is
+  // used; the file order, by tail, is made at the end.
+  for (int j = 1; j < end; ++j) {
+    int preds = g.between(0, std::min(sh.maxpred, j - 1));
+    if (preds == 0 ? !g.chance(sh.pctunlisted) : g.chance(sh.pctstart)) startlag(j);
+    for (int k = 0; k < preds; ++k)
+      addmin(g.between(1, j - 1), j, g.between(1, 4), g.between(sh.minlag, sh.maxlag));
+    if (g.chance(sh.pctmax)) {
+      int i = g.between(0, j - 1); // st[i] >= st[j] + c, met by es when c <= es[i] - es[j]
+      int c = es[i] - es[j] - g.between(sh.minslack, sh.maxslack);
+      int type = g.between(1, 4);
+      maxrel.push_back({i, j, maximal, type, maxlagfor(type, c, x.dur[i], x.dur[j])});
+      maxrel.push_back({j, i, nokind, 0, 0});
+    }
+  }
+  for (const relation &r : maxrel) x.rel.push_back(r);
+  for (int i = 1; i < end; ++i) {
+    if (!sh.alltoend && hassuc[i]) continue;
+    if (sh.plainends) x.rel.push_back({i, end, minimal, fs, g.between(0, sh.maxlag)});
+    else x.rel.push_back({i, end, minimal, g.between(1, 4), g.between(0, sh.maxlag)});
+  }
+  if (g.chance(20)) x.rel.push_back({0, end, minimal, fs, 0});
+  // File order: by listing activity, each row in the order generated.
+  std::vector<relation> sorted;
+  for (int i = 0; i < n; ++i)
+    for (const relation &r : x.rel)
+      if (r.from == i) sorted.push_back(r);
+  x.rel = sorted;
+  return x;
+}
+
+} // namespace testinstances
