@@ -52,7 +52,8 @@ bool hasext(const std::string &name, const char *ext) {
 
 bool convertible(const std::string &name) { return hasext(name, ".sch") || hasext(name, ".sm"); }
 
-// Natural order: runs of digits compare by their value, the rest byte by byte.
+// Natural order: runs of digits compare by their value, the rest letter by
+// letter, case aside; names equal so far fall back to plain byte order.
 bool natural(const std::string &a, const std::string &b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
@@ -71,7 +72,9 @@ bool natural(const std::string &a, const std::string &b) {
       i = ie;
       j = je;
     } else {
-      if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+      int ca = std::tolower(static_cast<unsigned char>(a[i]));
+      int cb = std::tolower(static_cast<unsigned char>(b[j]));
+      if (ca != cb) return ca < cb;
       ++i;
       ++j;
     }

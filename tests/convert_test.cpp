@@ -1,0 +1,342 @@
+// The readers of the benchmark formats and quorrel-tool convert: hand-checked
+// results on the tiny files of tests/fixtures/convert, the faults a file can
+// have, and, where ../shared/benchmarks is present, every set converted, read
+// back the same, and solved with a certificate of optimality.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "instance/cashflow.h"
+#include "instance/earlystarts.h"
+#include "instance/numberreader.h"
+#include "instance/readbenchmark.h"
+#include "instance/readgpr.h"
+#include "search/certificate.h"
+#include "search/search.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path fixtures = fs::path(QUORREL_SOURCE_DIR) / "tests" / "fixtures" / "convert";
+
+struct scratch {
+  fs::path dir;
+  scratch() {
+    static int serial = 0;
+    dir = fs::temp_directory_path() /
+          ("quorrel-convert-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~scratch() { fs::remove_all(dir); }
+  std::string operator/(const std::string &name) const { return (dir / name).string(); }
+};
+
+std::string gprname(int number) {
+  char name[24];
+  std::snprintf(name, sizeof name, "D%d.gpr", number);
+  return name;
+}
+
+std::string bytes(const fs::path &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream b;
+  b << f.rdbuf();
+  return b.str();
+}
+
+void write(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs quorrel-tool with `args` and its output thrown away; the exit status.
+int tool(const std::string &args) {
+  std::string cmd = std::string("\"") + QUORREL_TOOL + "\" " + args + " >/dev/null 2>&1";
+  int r = std::system(cmd.c_str());
+  return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+}
+
+bool readfile(project &p, const std::string &path, diagnosis &d) {
+  numberreader in;
+  if (!in.openfile(path.c_str())) {
+    d.set(notfound, "cannot open %s", path.c_str());
+    return false;
+  }
+  return readgpr(p, in, d);
+}
+
+bool sm(const std::string &path) {
+  std::string e = fs::path(path).extension().string();
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+  return e == ".sm";
+}
+
+bool readbench(project &p, const std::string &path, diagnosis &d) {
+  return sm(path) ? readsm(p, path.c_str(), d) : readsch(p, path.c_str(), d);
+}
+
+// The listed pairs and their lags, row by row, as the search sees them.
+std::vector<int> network(const project &p) {
+  std::vector<int> v{p.nract, p.nrres};
+  for (int i = 0; i < p.nract; ++i) {
+    v.push_back(p.dur[i]);
+    v.push_back(p.nrsuc[i]);
+    for (int k = 0; k < p.nrsuc[i]; ++k) {
+      int j = p.suc(i)[k];
+      v.insert(v.end(), {j, p.dist(i, j), p.dist(j, i)});
+    }
+  }
+  return v;
+}
+
+TEST(Convert, FolderInNaturalOrderWithHandCheckedFiles) {
+  scratch out;
+  ASSERT_EQ(tool("convert \"" + fixtures.string() + "\" --out \"" + out.dir.string() +
+                 "\" --first 11"),
+            0);
+  // net1.sm, NET2.SCH, net10.sch: numbers by value, letter case aside;
+  // notes.txt is no benchmark file.
+  const std::string dir = fixtures.string();
+  EXPECT_EQ(bytes(out / "index.txt"), "11\t" + dir + "/net1.sm\t5\t5\n" +  //
+                                          "12\t" + dir + "/NET2.SCH\t5\t7\n" + //
+                                          "13\t" + dir + "/net10.sch\t3\t2\n");
+  // Precedences finish-to-start 0, the two resources carried over.
+  EXPECT_EQ(bytes(out / "D11.gpr"), "5 2 4 6\n"
+                                    "0 0 0 2 2 1 3 0 3 1 3 0\n"
+                                    "3 2 0 1 4 1 3 0\n"
+                                    "5 1 4 1 4 1 3 0\n"
+                                    "2 0 3 1 5 1 3 0\n"
+                                    "0 0 0 0\n");
+  // Start-to-start lags as they stand, the negative one (2 -> 1, -7) too.
+  EXPECT_EQ(bytes(out / "D12.gpr"), "5 1 5\n"
+                                    "0 0 2 2 1 1 0 3 1 1 0\n"
+                                    "4 2 2 4 1 1 4 3 1 1 2\n"
+                                    "6 1 2 5 1 1 6 2 1 1 -7\n"
+                                    "3 3 1 5 1 1 3\n"
+                                    "0 0 0\n");
+  // No resources at all.
+  EXPECT_EQ(bytes(out / "D13.gpr"), "3 0\n"
+                                    "0 1 2 1 1 0\n"
+                                    "7 1 3 1 1 5\n"
+                                    "0 0\n");
+  EXPECT_FALSE(fs::exists(out / "D14.gpr"));
+}
+
+TEST(Convert, FilesInTheOrderGiven) {
+  scratch out;
+  ASSERT_EQ(tool("convert \"" + (fixtures / "net10.sch").string() + "\" \"" +
+                 (fixtures / "net1.sm").string() + "\" --out \"" + out.dir.string() + "\""),
+            0);
+  EXPECT_EQ(bytes(out / "D1.gpr"), "3 0\n0 1 2 1 1 0\n7 1 3 1 1 5\n0 0\n");
+  EXPECT_EQ(bytes(out / "D2.gpr").substr(0, 8), "5 2 4 6\n");
+}
+
+TEST(Convert, CommandLine) {
+  scratch out;
+  const std::string o = " --out \"" + out.dir.string() + "\"";
+  const std::string f = " \"" + fixtures.string() + "\"";
+  struct {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"convert" + o, 2},                                  // nothing to convert
+      {"convert" + f, 2},                                  // no --out
+      {"convert" + f + o + " --first x", 2},
+      {"convert" + f + o + " --shuffle", 2},
+      {"convert \"" + (fixtures / "notes.txt").string() + "\"" + o, 1},
+      {"convert \"" + (fixtures / "absent.sch").string() + "\"" + o, 1},
+      {"convert --help", 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(tool(c.args), c.status) << c.args;
+}
+
+// The tables straight from the readers, and the same read the same with CRLF
+// line ends and an upper-case extension.
+TEST(Readers, TablesOfTheFixtures) {
+  project p(10);
+  diagnosis d;
+  benchmarkresources r;
+  ASSERT_TRUE(readsch(p, (fixtures / "NET2.SCH").c_str(), d, r)) << d.reason;
+  EXPECT_EQ(p.nract, 5);
+  EXPECT_EQ(p.nrres, 1);
+  EXPECT_EQ(p.dur[2], 6);
+  EXPECT_EQ(p.nrsuc[1], 2);
+  EXPECT_EQ(p.suc(1)[0], 3);
+  EXPECT_EQ(p.suc(1)[1], 2);
+  EXPECT_EQ(p.dist(1, 3), 4);
+  EXPECT_EQ(p.dist(2, 1), -7); // S1 >= S2 - 7: a maximal lag, listed as 2 -> 1
+  EXPECT_EQ(p.dist(1, 2), 2);
+  EXPECT_EQ(p.dist(3, 1), nolag);
+  EXPECT_EQ(r.capacity, std::vector<int>{5});
+  EXPECT_EQ(r.request, (std::vector<int>{0, 2, 1, 3, 0}));
+  std::vector<int> lf = network(p);
+
+  scratch dir;
+  std::string text = bytes(fixtures / "NET2.SCH"), crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  write(dir / "crlf.Sch", crlf);
+  ASSERT_TRUE(readsch(p, (dir / "crlf.Sch").c_str(), d)) << d.reason;
+  EXPECT_EQ(network(p), lf);
+
+  ASSERT_TRUE(readsm(p, (fixtures / "net1.sm").c_str(), d, r)) << d.reason;
+  EXPECT_EQ(p.nract, 5);
+  EXPECT_EQ(p.nrres, 2);
+  EXPECT_EQ(p.dist(1, 3), 3); // finish-to-start: the duration of job 2
+  EXPECT_EQ(p.dist(2, 3), 5);
+  EXPECT_EQ(p.dist(0, 2), 0);
+  EXPECT_EQ(r.capacity, (std::vector<int>{4, 6}));
+  text = bytes(fixtures / "net1.sm");
+  lf = network(p);
+  crlf.clear();
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  write(dir / "crlf.SM", crlf);
+  ASSERT_TRUE(readsm(p, (dir / "crlf.SM").c_str(), d)) << d.reason;
+  EXPECT_EQ(network(p), lf);
+}
+
+struct fault {
+  const char *name, *file, *text;
+  failure kind;
+  const char *reason; // a part of the reason
+};
+
+void PrintTo(const fault &c, std::ostream *os) { *os << c.name; }
+
+class Faults : public testing::TestWithParam<fault> {};
+
+TEST_P(Faults, AreReportedWithTheLine) {
+  const fault &c = GetParam();
+  scratch dir;
+  std::string path = c.file[0] == '\0' ? dir / "absent.sch" : dir / c.file;
+  if (c.file[0] != '\0') write(path, c.text);
+  project p(10);
+  diagnosis d;
+  EXPECT_FALSE(readbench(p, path, d));
+  EXPECT_EQ(d.kind, c.kind);
+  EXPECT_NE(std::string(d.reason).find(c.reason), std::string::npos) << d.reason;
+}
+
+const char *const smhead = "jobs (incl. supersource/sink ):  3\n"
+                           "  - renewable                 :  1   R\n"
+                           "  - nonrenewable              :  0   N\n"
+                           "  - doubly constrained        :  0   D\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Faults,
+    testing::Values(
+        fault{"missing_file", "", "", notfound, "cannot open"},
+        fault{"sch_ends_early", "a.sch", "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5]\n2 1 0\n0 1 0\n",
+              badfile, "line 6: the file ends where the activity number is expected"},
+        fault{"sch_two_modes", "a.sch", "1 0 0 0\n0 2 1 1 [0]\n", badfile, "line 2: the mode"},
+        fault{"sch_successor_outside", "a.sch", "1 0 0 0\n0 1 1 3 [0]\n", badfile,
+              "line 2: a successor number 3 lies outside 0..2"},
+        fault{"sch_activity_out_of_order", "a.sch", "1 0 0 0\n1 1 1 2 [0]\n", badfile,
+              "line 2: the activity number 1"},
+        fault{"sch_text_for_a_lag", "a.sch", "1 0 0 0\n0 1 1 1 [x]\n", badfile,
+              "line 2: a lag is expected"},
+        fault{"sch_too_many", "a.sch", "9 0 0 0\n", toomany, "11 activities"},
+        fault{"sm_no_precedences", "a.sm", smhead, badfile, "\"PRECEDENCE RELATIONS:\" is missing"},
+        fault{"sm_successor_zero", "a.sm",
+              "jobs (incl. supersource/sink ):  3\n  - renewable : 0\n  - nonrenewable : 0\n"
+              "  - doubly constrained : 0\nPRECEDENCE RELATIONS:\njobnr.\n 1 1 1 0\n",
+              badfile, "line 7: a successor number 0 lies outside 1..3"},
+        fault{"sm_no_job_count", "a.sm", "projects : 1\n", badfile, "\"jobs (incl."}),
+    [](const testing::TestParamInfo<fault> &i) { return std::string(i.param.name); });
+
+TEST(Readers, TooManyLeavesTheCountsOnly) {
+  project p(4);
+  diagnosis d;
+  EXPECT_FALSE(readsch(p, (fixtures / "NET2.SCH").c_str(), d));
+  EXPECT_EQ(d.kind, toomany);
+  EXPECT_EQ(p.nract, 5);
+  EXPECT_EQ(p.nrres, 1);
+}
+
+TEST(Readers, PeekActivities) {
+  scratch dir;
+  write(dir / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  write(dir / "a.txt", "3 0\n");
+  EXPECT_EQ(peekactivities((fixtures / "net1.sm").c_str()), 5);
+  EXPECT_EQ(peekactivities((fixtures / "NET2.SCH").c_str()), 5);
+  EXPECT_EQ(peekactivities((fixtures / "net10.sch").c_str()), 3);
+  EXPECT_EQ(peekactivities((dir / "D1.gpr").c_str()), 3);
+  EXPECT_EQ(peekactivities((dir / "a.txt").c_str()), -1);
+  EXPECT_EQ(peekactivities((dir / "absent.gpr").c_str()), -1);
+}
+
+// Every set converts whole; every converted file reads back to the tables
+// that the reader of its source gives; every instance the program can hold
+// solves with a certificate (pctneg 50, deadline offset 10, interest 0.01).
+TEST(Benchmarks, EverySetConvertsAndSolves) {
+  const fs::path sets = QUORREL_BENCHMARKS;
+  if (!fs::is_directory(sets)) GTEST_SKIP() << sets << " is not there";
+  std::vector<fs::path> folders;
+  for (const fs::directory_entry &e : fs::directory_iterator(sets))
+    if (e.is_directory()) folders.push_back(e.path());
+  std::sort(folders.begin(), folders.end());
+  ASSERT_FALSE(folders.empty());
+
+  auto read = std::make_unique<project>(1002), back = std::make_unique<project>(1002);
+  auto p = std::make_unique<project>(1000);
+  auto s = std::make_unique<searchstate>(1000);
+  for (const fs::path &set : folders) {
+    SCOPED_TRACE(set.string());
+    int files = 0;
+    for (const fs::directory_entry &e : fs::directory_iterator(set)) {
+      std::string ext = e.path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      files += e.is_regular_file() && (ext == ".sch" || ext == ".sm");
+    }
+    scratch out;
+    ASSERT_EQ(tool("convert \"" + set.string() + "\" --out \"" + out.dir.string() + "\""), 0);
+    std::ifstream index(out / "index.txt");
+    int number = 0, nract = 0, relations = 0, lines = 0;
+    std::string line;
+    while (std::getline(index, line)) {
+      std::istringstream fields(line);
+      std::string source;
+      ASSERT_TRUE(std::getline(fields >> number >> std::ws, source, '\t') >> nract >> relations)
+          << line;
+      ASSERT_EQ(number, ++lines);
+      std::string gpr = out / gprname(number);
+      SCOPED_TRACE(source);
+      diagnosis d;
+      ASSERT_TRUE(readbench(*read, source, d)) << d.reason;
+      ASSERT_TRUE(readfile(*back, gpr, d)) << d.reason;
+      EXPECT_EQ(back->nract, nract);
+      int listed = 0;
+      for (int i = 0; i < back->nract; ++i) listed += back->nrsuc[i];
+      EXPECT_EQ(listed, relations);
+      ASSERT_EQ(network(*back), network(*read));
+      if (nract > p->maxact) continue;
+
+      ASSERT_TRUE(readfile(*p, gpr, d)) << d.reason;
+      cashrng g;
+      g.seed(0);
+      for (int i = 0; i < p->nract; ++i) drawcashflow(*p, g, i, 50, nullptr);
+      ASSERT_TRUE(earlystarts(*p, d)) << d.reason;
+      p->deadline = p->st[p->nract - 1] + 10;
+      normlags(*p);
+      ASSERT_TRUE(solve(*p, *s, 0.01, d)) << d.reason;
+      char why[200];
+      ASSERT_TRUE(certify(*p, *s, 0.01, why, sizeof why)) << why;
+    }
+    EXPECT_EQ(lines, files);
+  }
+}
+
+} // namespace
