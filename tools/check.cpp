@@ -1,8 +1,227 @@
+// quorrel-tool check: what an instance holds and whether it can be solved,
+// without solving it. Activities are named by their numbers in the file (1 is
+// the dummy start), as the program's messages name them.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "instance/earlystarts.h"
+#include "instance/numberreader.h"
+#include "search/common.h"
+#include "search/search.h"
+#include "tools/options.h"
+#include "tools/solvereport.h"
 #include "tools/tool.h"
 
-int checkcommand(int, char **) {
-  std::fprintf(stderr, "quorrel-tool: check is not built yet\n");
-  return 2;
+namespace {
+
+void usage(std::FILE *to) {
+  std::fprintf(
+      to,
+      "usage: quorrel-tool check FILE... [--deadline-offset N]\n"
+      "\n"
+      "Reports on each instance without solving it: its size, its relations by kind and\n"
+      "type, maximal lags that take no part because the pair is not listed the other way,\n"
+      "activities not reached from the start activity, successors of the end activity,\n"
+      "cycles of positive length, and whether the deadline of the offset given (0) can be\n"
+      "met. Activities are numbered as in the file, from 1. FILE may be a D<n>.gpr,\n"
+      ".sch or .sm file.\n"
+      "\n"
+      "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
+}
+
+constexpr int maxlisted = 10; // items named per finding; the rest are counted
+
+// "none", or the count and the first items.
+std::string listing(const std::vector<std::string> &items) {
+  if (items.empty()) return "none";
+  std::string s = std::to_string(items.size()) + ": ";
+  for (std::size_t k = 0; k < items.size() && k < maxlisted; ++k)
+    s += (k > 0 ? ", " : "") + items[k];
+  if (items.size() > maxlisted) s += ", ...";
+  return s;
+}
+
+void line(const char *label, const std::string &text) {
+  std::printf("  %-31s %s\n", label, text.c_str());
+}
+
+// Relations by kind (minimal, maximal) and type (SS, SF, FS, FF), and those of
+// any other kind or type, which the reader lists but gives no lag.
+struct relationcount {
+  int total = 0;
+  int bykind[2][4] = {};
+  int other = 0;
+};
+
+// Counts the relations of a .gpr file that the reader has accepted.
+relationcount countgpr(const char *path) {
+  relationcount c;
+  static numberreader in; // its buffer is large
+  if (!in.openfile(path)) return c;
+  int nract = 0, nrres = 0, v = 0;
+  in.next(nract);
+  in.next(nrres);
+  for (int k = 0; k < nrres; ++k) in.next(v);
+  for (int i = 0; i < nract; ++i) {
+    int m = 0;
+    in.next(v);
+    for (int k = 0; k < nrres; ++k) in.next(v);
+    in.next(m);
+    for (int s = 0; s < m; ++s) {
+      int succ, kind, type, lag;
+      in.next(succ);
+      in.next(kind);
+      in.next(type);
+      in.next(lag);
+      ++c.total;
+      if ((kind == 1 || kind == 2) && type >= 1 && type <= 4)
+        ++c.bykind[kind - 1][type - 1];
+      else
+        ++c.other;
+    }
+  }
+  in.close();
+  return c;
+}
+
+// The benchmark formats know one kind of relation each: every listed pair is a
+// start-to-start lag in a .sch file and a finish-to-start one in a .sm file.
+relationcount countlisted(const project &p, int type) {
+  relationcount c;
+  for (int i = 0; i < p.nract; ++i) c.total += p.nrsuc[i];
+  c.bykind[0][type - 1] = c.total;
+  return c;
+}
+
+std::string kindline(const int *bytype) {
+  static const char *names[] = {"SS", "SF", "FS", "FF"};
+  std::string s;
+  for (int t = 0; t < 4; ++t)
+    s += std::string(t > 0 ? ", " : "") + names[t] + " " + std::to_string(bytype[t]);
+  return s;
+}
+
+// Reports on one file; true when it can be solved.
+bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
+  std::printf("%s\n", file.c_str());
+  diagnosis d;
+  if (!readtables(file.c_str(), p, d)) {
+    if (d.kind == toomany) line("activities", std::to_string(p.nract));
+    line("verdict",
+         std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
+    return false;
+  }
+  const int n = p.nract, end = n - 1;
+  line("activities", std::to_string(n) + ", the two dummies included");
+  line("resource types", std::to_string(p.nrres));
+
+  fileformat f = formatof(file);
+  relationcount c = f == fileformat::sch  ? countlisted(p, 1)
+                    : f == fileformat::sm ? countlisted(p, 3)
+                                          : countgpr(file.c_str());
+  line("relations", std::to_string(c.total));
+  line("  minimal lags", kindline(c.bykind[0]));
+  line("  maximal lags", kindline(c.bykind[1]));
+  if (c.other > 0) line("  other kind or type (no lag)", std::to_string(c.other));
+
+  // A lag entry on a pair that no list names came from a maximal lag, written
+  // in the reverse direction of its relation; only listed pairs take part.
+  std::vector<char> listed(static_cast<std::size_t>(n) * n, 0);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < p.nrsuc[i]; ++k) listed[static_cast<std::size_t>(i) * n + p.suc(i)[k]] = 1;
+  std::vector<std::string> unused;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      if (a != b && p.dist(a, b) != nolag && !listed[static_cast<std::size_t>(a) * n + b])
+        unused.push_back(std::to_string(b + 1) + " -> " + std::to_string(a + 1));
+  line("maximal lags taking no part",
+       listing(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
+
+  std::vector<std::string> endsucc;
+  for (int k = 0; k < p.nrsuc[end]; ++k) endsucc.push_back(std::to_string(p.suc(end)[k] + 1));
+  line("successors of the end", listing(endsucc) + (endsucc.empty() ? ""
+                                                                    : " (dropped: the end "
+                                                                      "activity leads only "
+                                                                      "to the deadline)"));
+
+  if (!prepare(p, t, d)) {
+    line("cycles of positive length", d.reason);
+    line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
+    return false;
+  }
+  const int rawend = p.st[end];
+
+  // Reached along the listed arcs that carry a lag once the lags are normalised,
+  // the arcs the initial tree can be built from.
+  std::vector<char> reached(n, 0);
+  std::vector<int> stack{0};
+  reached[0] = 1;
+  while (!stack.empty()) {
+    int i = stack.back();
+    stack.pop_back();
+    for (int k = 0; k < p.nrsuc[i]; ++k) {
+      int j = p.suc(i)[k];
+      if (!reached[j] && p.dist(i, j) != nolag) {
+        reached[j] = 1;
+        stack.push_back(j);
+      }
+    }
+  }
+  std::vector<std::string> unreached;
+  for (int i = 0; i < n; ++i)
+    if (!reached[i]) unreached.push_back(std::to_string(i + 1));
+  line("not reached from activity 1", listing(unreached));
+
+  // The earliest starts once the lags are normalised, as the search begins.
+  resetsearch(p, s);
+  p.st[0] = 0;
+  bool cyclefree = relaxstarts(p, d);
+  line("cycles of positive length", cyclefree ? "none" : d.reason);
+  if (cyclefree) {
+    const int normend = p.st[end];
+    line("earliest end", std::to_string(rawend) + " (lags as read), " + std::to_string(normend) +
+                             " (lags normalised)");
+    char text[200];
+    std::snprintf(text, sizeof text, "%d with offset %d: %s (the smallest offset that can: %d)",
+                  p.deadline, t.offset, normend <= p.deadline ? "can be met" : "cannot be met",
+                  normend - rawend);
+    line("deadline", text);
+  }
+
+  // The verdict is that of the steps before the search.
+  resetsearch(p, s);
+  if (!buildtree(p, s, d)) {
+    line("verdict",
+         std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
+    return false;
+  }
+  line("verdict", "ready to solve");
+  return true;
+}
+
+} // namespace
+
+int checkcommand(int argc, char **argv) {
+  options o("check", argc, argv);
+  if (o.flag("help")) {
+    usage(stdout);
+    return 0;
+  }
+  toolparams t;
+  if (!o.integer("deadline-offset", t.offset, -1000000, 1000000) || !o.finish()) return 2;
+  std::vector<std::string> files = o.words();
+  if (files.empty()) {
+    o.complain("no instance file given (see --help)");
+    return 2;
+  }
+  const int capacity = capacityfor(files);
+  project p(capacity);
+  searchstate s(capacity);
+  int status = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (k > 0) std::printf("\n");
+    if (!checkfile(files[k], t, p, s)) status = 1;
+  }
+  return status;
 }

@@ -1,8 +1,181 @@
-#include <cstdio>
+// quorrel-tool solve: the program's solve of each file given, with the schedule
+// itself, the certificate of optimality and Gantt charts.
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "search/certificate.h"
+#include "search/search.h"
+#include "tools/gantt.h"
+#include "tools/options.h"
+#include "tools/solvereport.h"
 #include "tools/tool.h"
 
-int solvecommand(int, char **) {
-  std::fprintf(stderr, "quorrel-tool: solve is not built yet\n");
-  return 2;
+namespace {
+
+void usage(std::FILE *to) {
+  std::fprintf(
+      to, "usage: quorrel-tool solve FILE... [options]\n"
+          "\n"
+          "Solves each instance for the largest net present value, with the program's reader,\n"
+          "cash flows and search: a D<n>.gpr file gives the same NPV and iteration count here\n"
+          "as in quorrel. FILE may also be a .sch or .sm benchmark file.\n"
+          "\n"
+          "  --pctneg N           percentage of negative cash flows, 0..100 (50)\n"
+          "  --deadline-offset N  deadline: time units above the earliest project end (0)\n"
+          "  --interest X         interest rate per time unit (0.01)\n"
+          "  --format F           table, csv (one header line) or json (one array) (table)\n"
+          "  --schedule           add each activity: index (from 0, as in info.out), duration,\n"
+          "                       cash flow, start, finish and discounted cash flow\n"
+          "  --verify             check the certificate of optimality of each schedule\n"
+          "  --gantt DIR          write a Gantt chart DIR/<instance>.svg of each schedule\n"
+          "\n"
+          "Exit status: 0 when every instance is solved (and its certificate holds), 1 when\n"
+          "one is not, 2 for a usage error.\n");
+}
+
+// The chart's file name: the instance name, made unique within the run (two
+// folders may both hold a psp1.sch).
+std::string chartpath(const std::string &dir, const std::string &file,
+                      std::set<std::string> &taken) {
+  std::string base = instancename(file), name = base;
+  for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k);
+  return (std::filesystem::path(dir) / (name + ".svg")).string();
+}
+
+} // namespace
+
+int solvecommand(int argc, char **argv) {
+  options o("solve", argc, argv);
+  if (o.flag("help")) {
+    usage(stdout);
+    return 0;
+  }
+  toolparams t;
+  std::string formatname = "table", ganttdir;
+  bool withschedule = o.flag("schedule");
+  bool verify = o.flag("verify");
+  // For the tests only: moves the end activity one time unit after the
+  // solve, so that the certificate has a broken schedule to reject.
+  bool breakschedule = o.flag("break-schedule-for-test");
+  if (!o.integer("pctneg", t.pctneg, 0, 100) ||
+      !o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
+      !o.real("interest", t.interest, -10.0, 10.0) || !o.text("format", formatname) ||
+      !o.text("gantt", ganttdir) || !o.finish())
+    return 2;
+  reportformat format;
+  if (formatname == "table")
+    format = reportformat::table;
+  else if (formatname == "csv")
+    format = reportformat::csv;
+  else if (formatname == "json")
+    format = reportformat::json;
+  else {
+    o.complain("--format is table, csv or json, not \"%s\"", formatname.c_str());
+    return 2;
+  }
+  std::vector<std::string> files = o.words();
+  if (files.empty()) {
+    o.complain("no instance file given (see --help)");
+    return 2;
+  }
+  if (!ganttdir.empty()) {
+    std::error_code e;
+    std::filesystem::create_directories(ganttdir, e);
+    if (e) {
+      o.complain("cannot create %s: %s", ganttdir.c_str(), e.message().c_str());
+      return 2;
+    }
+  }
+
+  const int capacity = capacityfor(files);
+  project p(capacity);
+  searchstate s(capacity);
+  std::vector<int> earliest;
+  std::set<std::string> charts;
+
+  int width = 0;
+  for (const std::string &f : files) width = std::max(width, static_cast<int>(f.size()));
+  solvereport report(stdout, format, withschedule, verify, width);
+  const bool progress = files.size() > 1 && isatty(STDERR_FILENO) != 0;
+  int status = 0;
+
+  for (std::size_t n = 0; n < files.size(); ++n) {
+    const std::string &file = files[n];
+    if (progress) std::fprintf(stderr, "\r%zu/%zu %s\033[K", n + 1, files.size(), file.c_str());
+    solveresult r;
+    r.file = file;
+    diagnosis d;
+    bool read = readtables(file.c_str(), p, d);
+    if (read || d.kind == toomany) r.activities = p.nract;
+    read = read && prepare(p, t, d);
+    if (read) earliest.assign(p.st.begin(), p.st.begin() + p.nract);
+
+    bool solved = false;
+    if (read) {
+      auto start = std::chrono::steady_clock::now();
+      solved = solve(p, s, t.interest, d);
+      r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (progress) std::fprintf(stderr, "\r\033[K");
+    if (!solved) {
+      r.kind = d.kind;
+      r.reason = d.reason;
+      report.add(r);
+      status = 1;
+      continue;
+    }
+
+    r.solved = true;
+    r.nriter = s.nriter;
+    r.npv = s.npv;
+    r.deadline = p.deadline;
+    if (breakschedule) ++p.st[p.nract - 1];
+    if (verify) {
+      char why[256] = {};
+      bool holds = certify(p, s, t.interest, why, sizeof why);
+      r.certificate = holds ? solveresult::passed : solveresult::failed;
+      if (!holds) {
+        r.reason = std::string("certificate: ") + why;
+        status = 1;
+      }
+    }
+    for (int i = 0; withschedule && i < p.nract; ++i) {
+      int finish = p.st[i] + p.dur[i];
+      // Exactly the term that the NPV sums for this activity.
+      double discounted =
+          std::exp(static_cast<double>(finish) * -t.interest) * static_cast<double>(p.cf[i]);
+      r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted});
+    }
+    report.add(r);
+
+    if (!ganttdir.empty()) {
+      std::string path = chartpath(ganttdir, file, charts);
+      ganttchart g{.name = instancename(file),
+                   .npv = s.npv,
+                   .params = t,
+                   .nract = p.nract,
+                   .deadline = p.deadline,
+                   .dur = p.dur.data(),
+                   .cf = p.cf.data(),
+                   .st = p.st.data(),
+                   .earliest = earliest.data()};
+      if (!writegantt(path.c_str(), g)) {
+        std::fprintf(stderr, "quorrel-tool solve: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        status = 1;
+      }
+    }
+  }
+  report.finish();
+  return status;
 }

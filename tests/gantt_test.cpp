@@ -1,0 +1,399 @@
+// The Gantt charts of quorrel-tool solve --gantt: well-formed XML, one bar per
+// activity at its start and finish on one linear time axis, the earliest-start
+// outlines and the deadline on the same axis, labels that thin out on large
+// charts, and one chart per solved instance.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "instance/earlystarts.h"
+#include "instance/readgpr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct tempdir {
+  fs::path path;
+  tempdir() {
+    static int count = 0;
+    path = fs::temp_directory_path() /
+           ("quorrel-gantt-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~tempdir() { fs::remove_all(path); }
+};
+
+std::string readfile(const fs::path &name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writefile(const fs::path &name, const std::string &text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+int run(const fs::path &dir, const std::string &command) {
+  int raw = std::system(("cd '" + dir.string() + "' && " + command).c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A well-formedness checker that keeps the element tree: one root, matching
+// end tags, quoted and unique attributes, known entities, no stray markup.
+struct element {
+  std::string name;
+  std::map<std::string, std::string> attrs;
+  std::vector<element> children;
+  std::string text; // the character data directly inside, entities resolved
+
+  std::string attr(const std::string &a) const {
+    auto it = attrs.find(a);
+    return it == attrs.end() ? "" : it->second;
+  }
+  double number(const std::string &a) const { return std::strtod(attr(a).c_str(), nullptr); }
+  bool hasclass(const std::string &c) const {
+    std::istringstream words(attr("class"));
+    std::string w;
+    while (words >> w)
+      if (w == c) return true;
+    return false;
+  }
+  // Every element below this one (in document order) that has class `c`.
+  void collect(const std::string &c, std::vector<const element *> &out) const {
+    for (const element &e : children) {
+      if (e.hasclass(c)) out.push_back(&e);
+      e.collect(c, out);
+    }
+  }
+};
+
+struct xmlparser {
+  const std::string &s;
+  std::size_t k = 0;
+  std::string error;
+
+  bool fail(const std::string &why) {
+    if (error.empty()) error = why + " at byte " + std::to_string(k);
+    return false;
+  }
+  bool starts(const char *t) const { return s.compare(k, std::strlen(t), t) == 0; }
+  void space() {
+    while (k < s.size() && std::isspace(static_cast<unsigned char>(s[k]))) ++k;
+  }
+  std::string name() {
+    std::size_t from = k;
+    while (k < s.size() && (std::isalnum(static_cast<unsigned char>(s[k])) || s[k] == '-' ||
+                            s[k] == '_' || s[k] == ':' || s[k] == '.'))
+      ++k;
+    return s.substr(from, k - from);
+  }
+  bool skipmisc() { // comments and processing instructions
+    for (;;) {
+      space();
+      if (starts("<?")) {
+        std::size_t e = s.find("?>", k);
+        if (e == std::string::npos) return fail("unterminated <?");
+        k = e + 2;
+      } else if (starts("<!--")) {
+        std::size_t e = s.find("-->", k);
+        if (e == std::string::npos) return fail("unterminated comment");
+        k = e + 3;
+      } else {
+        return true;
+      }
+    }
+  }
+  bool chardata(std::string &out, char stop) {
+    while (k < s.size() && s[k] != stop && s[k] != '<') {
+      if (s[k] == '&') {
+        std::size_t e = s.find(';', k);
+        if (e == std::string::npos) return fail("unterminated entity");
+        std::string ent = s.substr(k + 1, e - k - 1);
+        static const std::map<std::string, char> known = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        if (known.count(ent))
+          out += known.at(ent);
+        else if (ent.size() > 1 && ent[0] == '#')
+          out += '?';
+        else
+          return fail("unknown entity &" + ent + ";");
+        k = e + 1;
+      } else {
+        out += s[k++];
+      }
+    }
+    return true;
+  }
+  bool parse(element &e) {
+    if (!starts("<")) return fail("expected an element");
+    ++k;
+    e.name = name();
+    if (e.name.empty()) return fail("element without a name");
+    for (;;) {
+      std::size_t before = k;
+      space();
+      if (starts("/>")) {
+        k += 2;
+        return true;
+      }
+      if (starts(">")) {
+        ++k;
+        break;
+      }
+      if (k == before) return fail("attributes must be separated by white space");
+      std::string a = name();
+      if (a.empty() || !starts("=")) return fail("malformed attribute in <" + e.name + ">");
+      ++k;
+      if (!starts("\"")) return fail("unquoted attribute " + a);
+      ++k;
+      std::string v;
+      if (!chardata(v, '"') || !starts("\"")) return fail("malformed value of " + a);
+      ++k;
+      if (!e.attrs.emplace(a, v).second) return fail("attribute " + a + " given twice");
+    }
+    for (;;) {
+      if (!chardata(e.text, '<')) return false;
+      if (k >= s.size()) return fail("<" + e.name + "> is not closed");
+      if (starts("</")) {
+        k += 2;
+        if (name() != e.name) return fail("</...> does not match <" + e.name + ">");
+        space();
+        if (!starts(">")) return fail("malformed end tag");
+        ++k;
+        return true;
+      }
+      if (starts("<!--") || starts("<?")) {
+        if (!skipmisc()) return false;
+        continue;
+      }
+      e.children.emplace_back();
+      if (!parse(e.children.back())) return false;
+    }
+  }
+};
+
+element parsexml(const std::string &text) {
+  xmlparser p{text, 0, {}};
+  element root;
+  bool ok = p.skipmisc() && p.parse(root) && p.skipmisc();
+  if (ok && p.k != text.size()) ok = p.fail("text after the root element");
+  EXPECT_TRUE(ok) << p.error;
+  return root;
+}
+
+// A random network of finish-to-start and start-to-start lags with backward
+// start-to-start lags that limit delays; every activity leads to the end.
+std::string network(unsigned seed, int nract) {
+  unsigned state = seed;
+  auto below = [&](int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
+  };
+  std::vector<std::string> rel(nract);
+  std::vector<int> count(nract, 0);
+  auto relation = [&](int i, int j, int type, int lag) {
+    rel[i] +=
+        "  " + std::to_string(j + 1) + " 1 " + std::to_string(type) + " " + std::to_string(lag);
+    ++count[i];
+  };
+  const int end = nract - 1;
+  for (int j = 1; j < end; ++j) {
+    relation(j > 3 ? j - 1 - below(3) : 0, j, below(2) == 0 ? 1 : 3, below(3));
+    if (j > 4 && below(4) == 0) relation(j, j - 2 - below(2), 1, -(30 + below(10)));
+    relation(j, end, 3, 0);
+  }
+  std::string text = std::to_string(nract) + " 0\n";
+  for (int i = 0; i < nract; ++i) {
+    int dur = i == 0 || i == end ? 0 : below(8);
+    text += std::to_string(dur) + " " + std::to_string(count[i]) + rel[i] + "\n";
+  }
+  return text;
+}
+
+// The schedule the tool reports, from its csv (one row per activity; no field
+// of it is quoted).
+struct scheduled {
+  int duration, cashflow, start, finish;
+};
+
+struct solution {
+  std::string npv;
+  int deadline = 0;
+  std::vector<scheduled> rows;
+};
+
+std::map<std::string, solution> readschedules(const std::string &csv) {
+  std::map<std::string, solution> out;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "file,status,activities,nriter,npv,deadline,seconds,certificate,reason,index,"
+                  "duration,cashflow,start,finish,discounted");
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    std::string x;
+    while (std::getline(fields, x, ',')) f.push_back(x);
+    if (f.size() < 15) continue; // not solved
+    solution &s = out[f[0]];
+    s.npv = f[4];
+    s.deadline = std::stoi(f[5]);
+    s.rows.push_back({std::stoi(f[10]), std::stoi(f[11]), std::stoi(f[12]), std::stoi(f[13])});
+  }
+  return out;
+}
+
+// The earliest starts of the lags as read: where the outlines belong.
+std::vector<int> earliest(const fs::path &file) {
+  project p(1000);
+  numberreader in;
+  diagnosis d;
+  EXPECT_TRUE(in.openfile(file.c_str()) && readgpr(p, in, d) && earlystarts(p, d)) << d.reason;
+  return std::vector<int>(p.st.begin(), p.st.begin() + p.nract);
+}
+
+TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
+  tempdir dir;
+  writefile(dir.path / "D2.gpr", "6 1 7\n"
+                                 "0 0 2  2 1 3 0  3 1 3 0\n"
+                                 "3 1 1  4 1 3 0\n"
+                                 "4 2 1  5 1 3 0\n"
+                                 "2 3 1  6 1 3 0\n"
+                                 "5 1 1  6 1 3 0\n"
+                                 "0 0 0\n");
+  writefile(dir.path / "D10.gpr", network(10, 12));
+  writefile(dir.path / "D500.gpr", network(500, 502));
+  ASSERT_EQ(run(dir.path, std::string(QUORREL_TOOL) +
+                              " solve --format csv --schedule --deadline-offset 8 --gantt charts "
+                              "D2.gpr D10.gpr D500.gpr > schedules.csv"),
+            0);
+  std::map<std::string, solution> solved = readschedules(readfile(dir.path / "schedules.csv"));
+  ASSERT_EQ(solved.size(), 3u);
+
+  for (const auto &[file, s] : solved) {
+    SCOPED_TRACE(file);
+    const std::string name = fs::path(file).stem().string();
+    element svg = parsexml(readfile(dir.path / "charts" / (name + ".svg")));
+    EXPECT_EQ(svg.name, "svg");
+    EXPECT_EQ(svg.attr("xmlns"), "http://www.w3.org/2000/svg");
+    const int n = static_cast<int>(s.rows.size());
+
+    std::vector<const element *> bars, outlines, milestones, deadlines;
+    svg.collect("bar", bars);
+    svg.collect("earliest", outlines);
+    svg.collect("milestone", milestones);
+    svg.collect("deadline", deadlines);
+    ASSERT_EQ(bars.size(), static_cast<std::size_t>(n));
+    ASSERT_EQ(outlines.size(), static_cast<std::size_t>(n) + 1); // and the legend's
+
+    // The axis: x = x0 + scale * t, fitted to the earliest start and the latest finish.
+    std::vector<double> x(n), right(n);
+    int first = 0, last = 0;
+    for (int i = 0; i < n; ++i) {
+      const element &b = *bars[i];
+      ASSERT_EQ(b.attr("data-activity"), std::to_string(i)) << "bars in activity order";
+      x[i] = b.number("x");
+      right[i] = x[i] + b.number("width");
+      if (s.rows[i].start < s.rows[first].start) first = i;
+      if (s.rows[i].finish > s.rows[last].finish) last = i;
+      if (i > 0) {
+        EXPECT_GT(b.number("y"), bars[i - 1]->number("y")) << "rows top down";
+      }
+      const int cf = s.rows[i].cashflow;
+      EXPECT_TRUE(b.hasclass(cf > 0 ? "pos" : cf < 0 ? "neg" : "zero")) << "activity " << i;
+    }
+    const double scale = (right[last] - x[first]) / (s.rows[last].finish - s.rows[first].start);
+    const double x0 = x[first] - scale * s.rows[first].start;
+    ASSERT_GT(scale, 0);
+    auto at = [&](double t) { return x0 + scale * t; };
+    const double tolerance = 0.011; // coordinates are written to two decimals
+
+    std::vector<int> est = earliest(dir.path / file);
+    int zero = 0;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_NEAR(x[i], at(s.rows[i].start), tolerance) << "start of activity " << i;
+      EXPECT_NEAR(right[i], at(s.rows[i].finish), tolerance) << "finish of activity " << i;
+      const element &o = *outlines[i + 1];
+      EXPECT_EQ(o.attr("data-activity"), std::to_string(i));
+      EXPECT_NEAR(o.number("x"), at(est[i]), tolerance) << "earliest start of activity " << i;
+      EXPECT_NEAR(o.number("y"), bars[i]->number("y"), tolerance);
+      zero += s.rows[i].duration == 0;
+    }
+    EXPECT_EQ(milestones.size(), static_cast<std::size_t>(zero));
+
+    const element *deadline = nullptr; // the vertical one; the legend has a short level one
+    for (const element *e : deadlines)
+      if (e->name == "line" && e->attr("x1") == e->attr("x2")) deadline = e;
+    ASSERT_NE(deadline, nullptr);
+    EXPECT_NEAR(deadline->number("x1"), at(s.deadline), tolerance);
+
+    char npv[64];
+    std::snprintf(npv, sizeof npv, "NPV %.2f", std::strtod(s.npv.c_str(), nullptr));
+    bool titled = false;
+    for (const element &e : svg.children)
+      if (e.name == "text" && e.text.find(name) == 0 && e.text.find(npv) != std::string::npos)
+        titled = true;
+    EXPECT_TRUE(titled) << "a title with the name and " << npv;
+
+    // Every row labelled on a small chart; on a large one fewer, still from 0.
+    std::vector<const element *> labels;
+    svg.collect("label", labels);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front()->text, "0");
+    if (n <= 50) {
+      EXPECT_EQ(labels.size(), static_cast<std::size_t>(n));
+    } else {
+      EXPECT_LT(labels.size(), static_cast<std::size_t>(n) / 4);
+      EXPECT_GT(labels.size(), 10u);
+    }
+    std::vector<const element *> axis;
+    svg.collect("timeaxis", axis);
+    ASSERT_EQ(axis.size(), 1u);
+    int ticklabels = 0;
+    for (const element &e : axis[0]->children) ticklabels += e.name == "text";
+    EXPECT_GE(ticklabels, 2 * 6) << "at least six times, above and below";
+  }
+}
+
+// A chart for each solved instance and none for the others; two files of one
+// name get two charts; a name that XML must escape still gives a valid chart.
+TEST(Gantt, OneChartPerSolvedInstance) {
+  tempdir dir;
+  fs::create_directories(dir.path / "a");
+  fs::create_directories(dir.path / "b");
+  writefile(dir.path / "a" / "P&1.gpr", network(1, 8));
+  writefile(dir.path / "b" / "P&1.gpr", network(2, 9));
+  EXPECT_EQ(run(dir.path, std::string(QUORREL_TOOL) +
+                              " solve --gantt charts 'a/P&1.gpr' 'b/P&1.gpr' missing.gpr "
+                              "> /dev/null 2>&1"),
+            1);
+  std::set<std::string> charts;
+  for (const auto &e : fs::directory_iterator(dir.path / "charts"))
+    charts.insert(e.path().filename().string());
+  EXPECT_EQ(charts, (std::set<std::string>{"P&1.svg", "P&1-2.svg"}));
+  for (const std::string &c : charts) {
+    element svg = parsexml(readfile(dir.path / "charts" / c));
+    std::vector<const element *> bars;
+    svg.collect("bar", bars);
+    EXPECT_EQ(bars.size(), c == "P&1.svg" ? 8u : 9u) << c;
+  }
+}
+
+} // namespace

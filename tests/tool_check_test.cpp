@@ -1,0 +1,240 @@
+// quorrel-tool check, run as a program on small files that each show one
+// finding: what it reports, and its exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct tempdir {
+  fs::path path;
+  tempdir() {
+    static int count = 0;
+    path = fs::temp_directory_path() /
+           ("quorrel-tool-check-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~tempdir() { fs::remove_all(path); }
+};
+
+std::string readfile(const fs::path &name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct outcome {
+  int status;
+  std::string out;
+};
+
+outcome check(const fs::path &dir, const std::string &arguments) {
+  std::string line =
+      "cd '" + dir.string() + "' && " + QUORREL_TOOL + " check " + arguments + " > stdout.txt 2>&1";
+  int raw = std::system(line.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile(dir / "stdout.txt")};
+}
+
+// The findings of each file: "  label   text" lines under the file's name.
+using findings = std::map<std::string, std::string>;
+
+std::map<std::string, findings> parse(const std::string &out) {
+  std::map<std::string, findings> files;
+  std::istringstream lines(out);
+  std::string line, file;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      file = line;
+      continue;
+    }
+    std::size_t from = line.find_first_not_of(' ');
+    std::size_t gap = line.find("  ", from);
+    if (gap == std::string::npos) gap = line.size();
+    std::string label = line.substr(from, gap - from);
+    std::size_t text = line.find_first_not_of(' ', gap);
+    files[file][label] = text == std::string::npos ? "" : line.substr(text);
+  }
+  return files;
+}
+
+struct checkcase {
+  const char *name;
+  const char *content; // nullptr: no such file
+  int offset;
+  int status;
+  std::vector<std::pair<const char *, const char *>> expect; // label, start of its text
+};
+
+void PrintTo(const checkcase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ToolCheck : public testing::TestWithParam<checkcase> {};
+
+TEST_P(ToolCheck, ReportsTheFindingAndTheVerdict) {
+  const checkcase &c = GetParam();
+  tempdir dir;
+  if (c.content != nullptr) std::ofstream(dir.path / "D1.gpr") << c.content;
+  outcome got = check(dir.path, "--deadline-offset " + std::to_string(c.offset) + " D1.gpr");
+  EXPECT_EQ(got.status, c.status) << got.out;
+  findings f = parse(got.out)["D1.gpr"];
+  for (const auto &[label, text] : c.expect) {
+    ASSERT_TRUE(f.count(label)) << "no line \"" << label << "\" in\n" << got.out;
+    EXPECT_EQ(f[label].rfind(text, 0), 0u) << label << ": " << f[label];
+  }
+}
+
+// File numbers count from 1; activity 1 is the dummy start.
+const char *const plain = "4 0\n"
+                          "0 2  2 1 1 0  3 1 1 0\n"
+                          "3 1  4 1 3 0\n"
+                          "2 1  4 1 3 0\n"
+                          "0 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, ToolCheck,
+    testing::Values(
+        checkcase{"Plain",
+                  plain,
+                  0,
+                  0,
+                  {{"activities", "4, the two dummies included"},
+                   {"relations", "4"},
+                   {"minimal lags", "SS 2, SF 0, FS 2, FF 0"},
+                   {"maximal lags", "SS 0, SF 0, FS 0, FF 0"},
+                   {"maximal lags taking no part", "none"},
+                   {"successors of the end", "none"},
+                   {"not reached from activity 1", "none"},
+                   {"cycles of positive length", "none"},
+                   {"earliest end", "3 (lags as read), 3 (lags normalised)"},
+                   {"deadline", "3 with offset 0: can be met"},
+                   {"verdict", "ready to solve"}}},
+        // Every kind and type; the maximal lag of 2 to 3 takes part because 3
+        // lists 2 (by a relation of no kind, which gives no lag).
+        checkcase{"KindsAndTypes",
+                  "4 0\n"
+                  "0 2  2 1 1 0  3 1 2 0\n"
+                  "3 3  4 1 3 0  3 1 4 1  3 2 1 5\n"
+                  "2 2  2 0 0 0  4 1 3 0\n"
+                  "0 0\n",
+                  0,
+                  0,
+                  {{"relations", "7"},
+                   {"minimal lags", "SS 1, SF 1, FS 2, FF 1"},
+                   {"maximal lags", "SS 1, SF 0, FS 0, FF 0"},
+                   {"other kind or type (no lag)", "1"},
+                   {"maximal lags taking no part", "none"},
+                   {"verdict", "ready to solve"}}},
+        checkcase{"MaximalLagListedOneWayOnly",
+                  "4 0\n"
+                  "0 2  2 1 1 0  3 1 1 0\n"
+                  "3 2  4 1 3 0  3 2 1 5\n"
+                  "2 1  4 1 3 0\n"
+                  "0 0\n",
+                  0,
+                  0,
+                  {{"maximal lags taking no part", "1: 2 -> 3"}, {"verdict", "ready to solve"}}},
+        checkcase{"ActivityNotReached",
+                  "4 0\n"
+                  "0 1  2 1 3 0\n"
+                  "2 1  4 1 3 0\n"
+                  "3 1  4 1 3 0\n"
+                  "0 0\n",
+                  0,
+                  1,
+                  {{"not reached from activity 1", "1: 3"},
+                   {"verdict", "cannot be solved: not connected"}}},
+        checkcase{"SuccessorOfTheEnd",
+                  "3 0\n"
+                  "0 1  2 1 1 0\n"
+                  "2 1  3 1 3 0\n"
+                  "0 1  2 1 1 -5\n",
+                  0,
+                  0,
+                  {{"successors of the end", "1: 2 (dropped"}, {"verdict", "ready to solve"}}},
+        checkcase{"CycleOfPositiveLength",
+                  "4 0\n"
+                  "0 1  2 1 1 0\n"
+                  "2 2  3 1 3 0  4 1 3 0\n"
+                  "1 2  2 1 1 0  4 1 3 0\n"
+                  "0 0\n",
+                  0,
+                  1,
+                  {{"cycles of positive length", "a cycle of positive length: "},
+                   {"verdict", "cannot be solved: infeasible"}}},
+        checkcase{
+            "DeadlineTooEarly",
+            plain,
+            -1,
+            1,
+            {{"deadline", "2 with offset -1: cannot be met (the smallest offset that can: 0)"},
+             {"verdict", "cannot be solved: infeasible"}}},
+        // Activity 2 ends the project only once its lag to the end is raised
+        // to its duration: the earliest end of the file is 0, the solve's 5.
+        checkcase{"DeadlineOfTheLagsAsRead",
+                  "3 0\n"
+                  "0 1  2 1 1 0\n"
+                  "5 1  3 1 1 0\n"
+                  "0 0\n",
+                  0,
+                  1,
+                  {{"earliest end", "0 (lags as read), 5 (lags normalised)"},
+                   {"deadline", "0 with offset 0: cannot be met (the smallest offset that can: 5)"},
+                   {"verdict", "cannot be solved: infeasible"}}},
+        checkcase{"BadFile",
+                  "3 0\n0 1 2 1 1 0\n2 x\n",
+                  0,
+                  1,
+                  {{"verdict", "cannot be solved: bad file (line 3"}}},
+        checkcase{"Missing", nullptr, 0, 1, {{"verdict", "cannot be solved: not found"}}}),
+    [](const testing::TestParamInfo<checkcase> &info) { return std::string(info.param.name); });
+
+// Several files: each reported, and the exit status says whether all can be solved.
+TEST(ToolCheckFiles, ExitStatusCoversEveryFile) {
+  tempdir dir;
+  std::ofstream(dir.path / "D1.gpr") << plain;
+  std::ofstream(dir.path / "D2.gpr") << plain;
+  EXPECT_EQ(check(dir.path, "D1.gpr D2.gpr").status, 0);
+  outcome got = check(dir.path, "D1.gpr D3.gpr D2.gpr");
+  EXPECT_EQ(got.status, 1);
+  std::map<std::string, findings> files = parse(got.out);
+  EXPECT_EQ(files["D1.gpr"]["verdict"], "ready to solve");
+  EXPECT_EQ(files["D3.gpr"]["verdict"].rfind("cannot be solved: not found", 0), 0u);
+  EXPECT_EQ(files["D2.gpr"]["verdict"], "ready to solve");
+  EXPECT_EQ(check(dir.path, "").status, 2);
+  EXPECT_EQ(check(dir.path, "--deadline-offset x D1.gpr").status, 2);
+}
+
+// A benchmark file of the .sch format: every arc is a minimal start-to-start lag
+// (a negative one stands for a maximal lag), and the published sets can all be solved.
+TEST(ToolCheckFiles, ReadsTheBenchmarkFormat) {
+  const fs::path file = fs::path(QUORREL_BENCHMARKS) / "UBO10" / "psp1.sch";
+  if (!fs::exists(file)) GTEST_SKIP() << file << " is not there";
+  tempdir dir;
+  std::string quoted = "'";
+  quoted += file.string();
+  quoted += "'";
+  outcome got = check(dir.path, quoted);
+  EXPECT_EQ(got.status, 0) << got.out;
+  findings f = parse(got.out)[file.string()];
+  EXPECT_EQ(f["activities"], "12, the two dummies included");
+  EXPECT_EQ(f["maximal lags"], "SS 0, SF 0, FS 0, FF 0");
+  EXPECT_EQ(f["minimal lags"].rfind("SS " + f["relations"] + ",", 0), 0u) << f["minimal lags"];
+  EXPECT_EQ(f["verdict"], "ready to solve");
+}
+
+} // namespace

@@ -1,0 +1,562 @@
+// quorrel-tool solve, run as a program: it must agree with quorrel on every
+// instance, its certificate must hold on every solved schedule and fail on a
+// broken one, and its csv and json must read back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "instance/failure.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory for one test, removed afterwards.
+struct tempdir {
+  fs::path path;
+  tempdir() {
+    static int count = 0;
+    path = fs::temp_directory_path() /
+           ("quorrel-tool-solve-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~tempdir() { fs::remove_all(path); }
+};
+
+std::string readfile(const fs::path &name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writefile(const fs::path &name, const std::string &text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+struct outcome {
+  int status;
+  std::string out;
+};
+
+// Runs `command` in `dir`; standard error goes to the test's log.
+outcome run(const fs::path &dir, const std::string &command) {
+  fs::path out = dir / "stdout.txt";
+  std::string line = "cd '" + dir.string() + "' && " + command + " > '" + out.string() + "'";
+  int raw = std::system(line.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile(out)};
+}
+
+const std::string tool = QUORREL_TOOL;
+
+// A random network in the program's format, from a generator of the test's
+// own: minimal lags of every type from lower to higher numbers, and here and
+// there a backward start-to-start lag that limits a delay (a maximal lag in the
+// form of the .sch files) or a maximal lag listed in both directions (the pair
+// listed the other way by a relation of no kind). Some backward lags are tight
+// enough to leave no schedule.
+std::string network(unsigned seed, int nract) {
+  unsigned state = seed * 2654435761u + 12345u;
+  auto below = [&](int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
+  };
+  std::vector<int> dur(nract, 0);
+  std::vector<std::vector<std::string>> rel(nract);
+  std::vector<bool> hassucc(nract, false);
+  auto relation = [&](int i, int j, int kind, int type, int lag) {
+    rel[i].push_back(std::to_string(j + 1) + " " + std::to_string(kind) + " " +
+                     std::to_string(type) + " " + std::to_string(lag));
+    hassucc[i] = true;
+  };
+  const int end = nract - 1;
+  for (int i = 1; i < end; ++i) dur[i] = 1 + below(6);
+  for (int j = 1; j < end; ++j) {
+    int preds = j == 1 ? 1 : 1 + below(2);
+    for (int k = 0; k < preds; ++k) {
+      int i = below(j);
+      relation(i, j, 1, 1 + below(4), below(4));
+    }
+    if (j > 2 && below(5) == 0) relation(j, below(j - 1) + 1, 1, 1, -(8 + below(20)));
+    if (j > 2 && below(8) == 0) {
+      int i = 1 + below(j - 1);
+      relation(i, j, 2, 1 + below(4), 12 + below(20));
+      relation(j, i, 0, 0, 0); // lists the pair; the lag is the one above
+    }
+  }
+  for (int i = 1; i < end; ++i)
+    if (!hassucc[i] || below(3) == 0) relation(i, end, 1, 3, 0);
+  std::string text = std::to_string(nract) + " 1 10\n";
+  for (int i = 0; i < nract; ++i) {
+    text += std::to_string(dur[i]) + " " + std::to_string(below(5)) + " " +
+            std::to_string(rel[i].size());
+    for (const std::string &r : rel[i]) text += "  " + r;
+    text += "\n";
+  }
+  return text;
+}
+
+// The bundled examples/D<n>.gpr under their own numbers (below 100), networks
+// of the test's own as D101.gpr ... D116.gpr, an activity that nothing reaches
+// in D117.gpr, no D118.gpr, and D121.gpr ... D130.gpr from quorrel-tool
+// generate, with maximal lags.
+constexpr int lastnumber = 130;
+
+std::string gprname(int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "D%d.gpr", k);
+  return name;
+}
+
+std::vector<std::string> batch(const fs::path &dir) {
+  std::vector<std::string> files;
+  for (int k = 1; k < 100; ++k) {
+    fs::path example = fs::path(QUORREL_SOURCE_DIR) / "examples" / gprname(k);
+    if (!fs::exists(example)) continue;
+    fs::copy_file(example, dir / gprname(k));
+    files.push_back(gprname(k));
+  }
+  EXPECT_FALSE(files.empty()) << "no examples";
+  for (int k = 101; k <= 116; ++k) writefile(dir / gprname(k), network(k, 3 * k - 296));
+  writefile(dir / "D117.gpr", "4 0\n0 1 2 1 3 0\n2 1 4 1 3 0\n3 1 4 1 3 0\n0 0\n");
+  const std::string generate =
+      std::string(QUORREL_TOOL) + " generate --maxlags 0.3 --out '" + dir.string() + "'";
+  EXPECT_EQ(std::system((generate + " --activities 12 --count 5 --first 121 --seed 6").c_str()), 0);
+  EXPECT_EQ(std::system((generate + " --activities 60 --count 5 --first 126 --seed 7").c_str()), 0);
+  for (int k = 101; k <= lastnumber; ++k)
+    if (k <= 118 || k > 120) files.push_back(gprname(k));
+  return files;
+}
+
+std::string joined(const std::vector<std::string> &files) {
+  std::string s;
+  for (const std::string &f : files) s += " " + f;
+  return s;
+}
+
+// csv: a header line, then rows of fields; quoted fields may hold commas.
+using record = std::map<std::string, std::string>;
+
+std::vector<record> parsecsv(const std::string &text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    if (quoted) {
+      if (c == '"' && k + 1 < text.size() && text[k + 1] == '"')
+        field += text[++k];
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\n') {
+      row.push_back(field);
+      field.clear();
+      rows.push_back(row);
+      row.clear();
+    } else {
+      field += c;
+    }
+  }
+  EXPECT_TRUE(field.empty() && row.empty()) << "the csv does not end with a line end";
+  std::vector<record> records;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r].size(), rows[0].size()) << "csv row " << r;
+    record rec;
+    for (std::size_t k = 0; k < rows[0].size() && k < rows[r].size(); ++k)
+      rec[rows[0][k]] = rows[r][k];
+    records.push_back(rec);
+  }
+  return records;
+}
+
+// json: just enough of it for the tool's document.
+struct json {
+  enum kind { null, boolean, number, string, array, object } type = null;
+  double num = 0;
+  std::string text; // a string, or the digits of a number as written
+  std::vector<json> items;
+  std::map<std::string, json> fields;
+  const json &operator[](const std::string &key) const {
+    static const json none;
+    auto it = fields.find(key);
+    return it == fields.end() ? none : it->second;
+  }
+};
+
+struct jsonparser {
+  const std::string &s;
+  std::size_t k = 0;
+  bool failed = false;
+
+  void space() {
+    while (k < s.size() && (s[k] == ' ' || s[k] == '\n' || s[k] == '\t' || s[k] == '\r')) ++k;
+  }
+  bool take(char c) {
+    space();
+    if (k < s.size() && s[k] == c) {
+      ++k;
+      return true;
+    }
+    return false;
+  }
+  void fail() { failed = true; }
+  std::string str() {
+    std::string out;
+    if (!take('"')) return fail(), out;
+    while (k < s.size() && s[k] != '"') {
+      if (s[k] == '\\' && k + 1 < s.size()) {
+        char e = s[++k];
+        if (e == 'u' && k + 4 < s.size()) {
+          out += static_cast<char>(std::stoi(s.substr(k + 1, 4), nullptr, 16));
+          k += 4;
+        } else {
+          out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        }
+      } else if (static_cast<unsigned char>(s[k]) < 0x20) {
+        fail();
+      } else {
+        out += s[k];
+      }
+      ++k;
+    }
+    if (!take('"')) fail();
+    return out;
+  }
+  json value() {
+    json v;
+    space();
+    if (k >= s.size()) return fail(), v;
+    char c = s[k];
+    if (c == '{') {
+      ++k;
+      v.type = json::object;
+      if (take('}')) return v;
+      do {
+        std::string key = str();
+        if (!take(':')) fail();
+        v.fields[key] = value();
+      } while (!failed && take(','));
+      if (!take('}')) fail();
+    } else if (c == '[') {
+      ++k;
+      v.type = json::array;
+      if (take(']')) return v;
+      do v.items.push_back(value());
+      while (!failed && take(','));
+      if (!take(']')) fail();
+    } else if (c == '"') {
+      v.type = json::string;
+      v.text = str();
+    } else if (s.compare(k, 4, "null") == 0) {
+      k += 4;
+    } else if (s.compare(k, 4, "true") == 0 || s.compare(k, 5, "false") == 0) {
+      v.type = json::boolean;
+      v.num = s[k] == 't';
+      k += s[k] == 't' ? 4 : 5;
+    } else {
+      std::size_t from = k;
+      if (k < s.size() && s[k] == '-') ++k;
+      while (k < s.size() && (std::isdigit(static_cast<unsigned char>(s[k])) || s[k] == '.' ||
+                              s[k] == 'e' || s[k] == 'E' || s[k] == '+' || s[k] == '-'))
+        ++k;
+      if (k == from) return fail(), v;
+      v.type = json::number;
+      v.text = s.substr(from, k - from);
+      v.num = std::strtod(v.text.c_str(), nullptr);
+    }
+    return v;
+  }
+};
+
+json parsejson(const std::string &text) {
+  jsonparser p{text};
+  json v = p.value();
+  p.space();
+  EXPECT_FALSE(p.failed) << "malformed json near byte " << p.k;
+  EXPECT_EQ(p.k, text.size()) << "text after the json document";
+  return v;
+}
+
+// What the program's results file says of each instance number.
+struct programrecord {
+  std::string status, nriter, npv;
+};
+
+std::map<int, programrecord> programresults(const std::string &output) {
+  std::map<int, programrecord> results;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    int number;
+    if (!(fields >> number)) continue; // blank, or the statistics
+    programrecord r;
+    std::string first;
+    fields >> first;
+    if (std::isdigit(static_cast<unsigned char>(first[0]))) {
+      r.status = "optimal";
+      r.nriter = first;
+      fields >> r.npv;
+    } else {
+      std::string text = first, rest;
+      std::getline(fields, rest);
+      text += rest;
+      for (int f = notfound; f <= unbounded; ++f)
+        if (text == describe(static_cast<failure>(f)).record)
+          r.status = describe(static_cast<failure>(f)).status;
+      EXPECT_FALSE(r.status.empty()) << "unknown record: " << line;
+    }
+    results[number] = r;
+  }
+  return results;
+}
+
+std::string twodecimals(const std::string &exact) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", std::strtod(exact.c_str(), nullptr));
+  return text;
+}
+
+struct parameters {
+  int pctneg, offset;
+  const char *interest;
+};
+
+void PrintTo(const parameters &a, std::ostream *os) {
+  *os << a.pctneg << "% negative, offset " << a.offset << ", interest " << a.interest;
+}
+
+std::string parametername(const testing::TestParamInfo<parameters> &info) {
+  std::string interest = info.param.interest;
+  for (char &c : interest)
+    if (c == '.') c = '_';
+  return "Negative" + std::to_string(info.param.pctneg) + "Offset" +
+         std::to_string(info.param.offset) + "Interest" + interest;
+}
+
+class ToolAgreesWithProgram : public testing::TestWithParam<parameters> {};
+
+// Status, iteration count and NPV to the program's last printed digit, for
+// every instance of the batch: the two read, draw and search alike.
+TEST_P(ToolAgreesWithProgram, OnTheExamplesAndAGeneratedBatch) {
+  const parameters &a = GetParam();
+  tempdir dir;
+  std::vector<std::string> files = batch(dir.path);
+
+  std::string answers = "1\n" + std::to_string(lastnumber) + "\n" + std::to_string(a.pctneg) +
+                        "\n" + std::to_string(a.offset) + "\n" + a.interest + "\n";
+  writefile(dir.path / "answers.txt", answers);
+  ASSERT_EQ(run(dir.path, std::string(QUORREL_BINARY) + " < answers.txt 2>/dev/null").status, 0);
+  std::map<int, programrecord> expected = programresults(readfile(dir.path / "output.txt"));
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(lastnumber));
+
+  outcome got = run(dir.path, tool + " solve --format csv --pctneg " + std::to_string(a.pctneg) +
+                                  " --deadline-offset " + std::to_string(a.offset) +
+                                  " --interest " + a.interest + joined(files) + " 2>/dev/null");
+  std::vector<record> rows = parsecsv(got.out);
+  ASSERT_EQ(rows.size(), files.size());
+  std::size_t solved = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const record &r = rows[k];
+    SCOPED_TRACE(files[k]);
+    EXPECT_EQ(r.at("file"), files[k]);
+    const programrecord &e = expected[std::stoi(files[k].substr(1))];
+    EXPECT_EQ(r.at("status"), e.status);
+    if (e.status != "optimal") continue;
+    ++solved;
+    EXPECT_EQ(r.at("nriter"), e.nriter);
+    EXPECT_EQ(twodecimals(r.at("npv")), e.npv);
+  }
+  EXPECT_EQ(got.status, solved == files.size() ? 0 : 1);
+  // The batch must not degenerate: most instances solve, and some do not.
+  EXPECT_GE(solved, files.size() / 2);
+  EXPECT_LT(solved, files.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, ToolAgreesWithProgram,
+                         testing::Values(parameters{50, 10, "0.01"}, parameters{50, 0, "0.01"},
+                                         parameters{100, 4, "0.05"}, parameters{20, 30, "0.002"}),
+                         parametername);
+
+// The certificate holds on every schedule the tool solves, and fails on one that
+// the test-only hook has broken after the solve.
+TEST(ToolSolve, CertificatePassesOnSolvedSchedulesAndFailsOnABrokenOne) {
+  tempdir dir;
+  std::vector<std::string> files = batch(dir.path);
+  std::vector<record> all =
+      parsecsv(run(dir.path, tool + " solve --format csv --verify --deadline-offset 10" +
+                                 joined(files) + " 2>/dev/null")
+                   .out);
+  std::vector<std::string> solvable;
+  for (const record &r : all) {
+    EXPECT_EQ(r.at("certificate"), r.at("status") == "optimal" ? "passed" : "") << r.at("file");
+    if (r.at("status") == "optimal") solvable.push_back(r.at("file"));
+  }
+  ASSERT_GE(solvable.size(), 10u);
+
+  outcome good = run(dir.path, tool + " solve --verify --deadline-offset 10" + joined(solvable));
+  EXPECT_EQ(good.status, 0) << good.out;
+
+  outcome broken = run(dir.path, tool +
+                                     " solve --format csv --verify --deadline-offset 10 "
+                                     "--break-schedule-for-test" +
+                                     joined(solvable) + " 2>/dev/null");
+  EXPECT_EQ(broken.status, 1);
+  std::vector<record> rows = parsecsv(broken.out);
+  ASSERT_EQ(rows.size(), solvable.size());
+  for (const record &r : rows) {
+    EXPECT_EQ(r.at("certificate"), "failed") << r.at("file");
+    EXPECT_EQ(r.at("reason").rfind("certificate: ", 0), 0u) << r.at("reason");
+  }
+}
+
+// The same batch as csv and as json, with the schedules: both read back to the
+// same values, and every schedule adds up to its NPV.
+TEST(ToolSolve, CsvAndJsonReadBackToTheSameSchedules) {
+  tempdir dir;
+  std::vector<std::string> files = batch(dir.path);
+  const std::string options = " solve --schedule --verify --pctneg 40 --deadline-offset 6";
+  std::vector<record> csv = parsecsv(
+      run(dir.path, tool + options + " --format csv" + joined(files) + " 2>/dev/null").out);
+  json doc = parsejson(
+      run(dir.path, tool + options + " --format json" + joined(files) + " 2>/dev/null").out);
+  ASSERT_EQ(doc.type, json::array);
+  ASSERT_EQ(doc.items.size(), files.size());
+
+  std::size_t row = 0; // a solved instance has one csv row per activity, any other one row
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const json &x = doc.items[k];
+    SCOPED_TRACE(files[k]);
+    ASSERT_LT(row, csv.size());
+    EXPECT_EQ(x["file"].text, files[k]);
+    EXPECT_EQ(csv[row].at("file"), files[k]);
+    EXPECT_EQ(csv[row].at("status"), x["status"].text);
+    if (x["status"].text != "optimal") {
+      EXPECT_EQ(x["npv"].type, json::null);
+      EXPECT_FALSE(x["reason"].text.empty());
+      EXPECT_EQ(csv[row].at("reason"), x["reason"].text);
+      EXPECT_EQ(csv[row].at("index"), "");
+      ++row;
+      continue;
+    }
+    EXPECT_EQ(x["certificate"].text, "passed");
+    const int n = static_cast<int>(x["activities"].num);
+    const json &schedule = x["schedule"];
+    ASSERT_EQ(schedule.items.size(), static_cast<std::size_t>(n));
+    double sum = 0, size = 0;
+    for (int i = 0; i < n; ++i, ++row) {
+      const json &a = schedule.items[i];
+      const record &c = csv[row];
+      EXPECT_EQ(c.at("npv"), x["npv"].text);
+      EXPECT_EQ(c.at("nriter"), x["nriter"].text);
+      EXPECT_EQ(c.at("deadline"), x["deadline"].text);
+      for (const char *field : {"index", "duration", "cashflow", "start", "finish", "discounted"})
+        EXPECT_EQ(c.at(field), a[field].text) << field << " of activity " << i;
+      EXPECT_EQ(a["index"].num, i);
+      EXPECT_EQ(a["finish"].num, a["start"].num + a["duration"].num);
+      if (i == n - 1) {
+        EXPECT_LE(a["start"].num, x["deadline"].num);
+      }
+      EXPECT_DOUBLE_EQ(a["discounted"].num, a["cashflow"].num * std::exp(-0.01 * a["finish"].num));
+      if (i > 0) sum += a["discounted"].num;
+      size += std::fabs(a["discounted"].num);
+    }
+    EXPECT_NEAR(sum, x["npv"].num, 1e-12 * size);
+  }
+  EXPECT_EQ(row, csv.size());
+}
+
+// An instance of more activities than the program's 1000: the tool makes room
+// for the largest file it is given.
+TEST(ToolSolve, SolvesAnInstanceBeyondTheProgramsCapacity) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", network(7, 1200));
+  outcome got = run(dir.path, tool + " solve --format csv --verify --deadline-offset 20 D1.gpr");
+  std::vector<record> rows = parsecsv(got.out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("activities"), "1200");
+  // The random backward lags may leave no schedule; the tables must not be the limit.
+  EXPECT_NE(rows[0].at("status"), describe(toomany).status);
+}
+
+struct usagecase {
+  const char *name;
+  const char *arguments;
+  int status;
+  const char *message; // on standard error
+};
+
+void PrintTo(const usagecase &c, std::ostream *os) {
+  *os << "solve " << c.arguments;
+}
+
+class ToolSolveUsage : public testing::TestWithParam<usagecase> {};
+
+TEST_P(ToolSolveUsage, EndsWithItsStatusAndSaysWhy) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  writefile(dir.path / "bad.gpr", "3 0\n0 1 2 1 1 0\n2 x\n");
+  outcome got = run(dir.path, tool + " solve " + GetParam().arguments + " 2> stderr.txt");
+  EXPECT_EQ(got.status, GetParam().status);
+  EXPECT_NE(readfile(dir.path / "stderr.txt").find(GetParam().message), std::string::npos)
+      << readfile(dir.path / "stderr.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolSolveUsage,
+    testing::Values(
+        usagecase{"NoFile", "", 2, "no instance file"},
+        usagecase{"UnknownFormat", "D1.gpr --format xml", 2, "--format"},
+        usagecase{"PercentageOutOfRange", "D1.gpr --pctneg 101", 2, "--pctneg"},
+        usagecase{"MissingValue", "D1.gpr --deadline-offset", 2, "--deadline-offset needs a value"},
+        usagecase{"UnknownOption", "D1.gpr --frobnicate", 2, "unknown option"},
+        usagecase{"MissingFile", "D1.gpr D9.gpr", 1, "D9.gpr: "},
+        usagecase{"MalformedFile", "bad.gpr D1.gpr", 1, "bad.gpr: line 3"},
+        usagecase{"DeadlineTooEarly", "D1.gpr --deadline-offset -1", 1, "after the deadline"}),
+    [](const testing::TestParamInfo<usagecase> &info) { return std::string(info.param.name); });
+
+// All UBO1000 instances (1002 activities each) solve, and every schedule carries
+// a certificate of optimality.
+TEST(ToolSolveBenchmarks, EveryUbo1000InstanceSolvesWithACertificate) {
+  const fs::path folder = fs::path(QUORREL_BENCHMARKS) / "UBO1000";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not there";
+  std::vector<std::string> files;
+  for (const auto &e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".sch" || e.path().extension() == ".SCH")
+      files.push_back("'" + e.path().string() + "'");
+  ASSERT_FALSE(files.empty());
+  tempdir dir;
+  outcome got = run(dir.path, tool + " solve --format csv --verify" + joined(files));
+  EXPECT_EQ(got.status, 0);
+  std::vector<record> rows = parsecsv(got.out);
+  ASSERT_EQ(rows.size(), files.size());
+  for (const record &r : rows) {
+    EXPECT_EQ(r.at("status"), "optimal") << r.at("file") << ": " << r.at("reason");
+    EXPECT_EQ(r.at("activities"), "1002") << r.at("file");
+    EXPECT_EQ(r.at("certificate"), "passed") << r.at("file") << ": " << r.at("reason");
+  }
+}
+
+} // namespace

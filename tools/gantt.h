@@ -1,0 +1,29 @@
+// Gantt charts of solved schedules, as SVG.
+//
+// One row per activity, in index order from the top: a bar from start to
+// finish, coloured by the sign of the cash flow (a diamond marks an activity of
+// no duration), a faint outline at the earliest start, and the deadline as a
+// vertical line. The time axis is labelled at the top and the bottom. Rows
+// shrink with the number of activities so the chart keeps its height; when
+// they become too thin to label each one, every 2nd, 5th, 10th, ... row is
+// labelled, and every bar still names its activity in its tooltip.
+#pragma once
+
+#include <string>
+
+#include "tools/solvereport.h"
+
+struct ganttchart {
+  std::string name; // the instance, for the title
+  double npv;
+  toolparams params;
+  int nract, deadline;
+  const int *dur, *cf, *st; // the schedule
+  const int *earliest;      // the earliest starts of the lags as read
+};
+
+// The chart as one SVG document.
+std::string ganttsvg(const ganttchart &g);
+
+// Writes it to `path`; false (with errno) when that fails.
+bool writegantt(const char *path, const ganttchart &g);

@@ -1,0 +1,234 @@
+#include "tools/solvereport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "instance/cashflow.h"
+#include "instance/earlystarts.h"
+#include "instance/numberreader.h"
+#include "instance/readbenchmark.h"
+#include "instance/readgpr.h"
+
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string exact(double x) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, r.ptr);
+}
+
+std::string csvfield(const std::string &s) {
+  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+std::string jsonstring(const std::string &s) {
+  std::string q = "\"";
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += c;
+    } else if (u < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", u);
+      q += esc;
+    } else {
+      q += c;
+    }
+  }
+  return q + "\"";
+}
+
+const char *certificatetext(const solveresult &r) {
+  switch (r.certificate) {
+  case solveresult::passed:
+    return "passed";
+  case solveresult::failed:
+    return "failed";
+  default:
+    return "";
+  }
+}
+
+const char *statustext(const solveresult &r) {
+  return r.solved ? "optimal" : describe(r.kind).status;
+}
+
+} // namespace
+
+int capacityfor(const std::vector<std::string> &files) {
+  int capacity = 1000;
+  for (const std::string &f : files) capacity = std::max(capacity, peekactivities(f.c_str()));
+  return std::min(capacity, maxcapacity);
+}
+
+fileformat formatof(const std::string &path) {
+  std::string e = std::filesystem::path(path).extension().string();
+  for (char &c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return e == ".sch" ? fileformat::sch : e == ".sm" ? fileformat::sm : fileformat::gpr;
+}
+
+bool readtables(const char *path, project &p, diagnosis &d) {
+  switch (formatof(path)) {
+  case fileformat::sch:
+    return readsch(p, path, d);
+  case fileformat::sm:
+    return readsm(p, path, d);
+  case fileformat::gpr:
+    break;
+  }
+  static numberreader in; // its buffer is large; one serves every file
+  if (!in.openfile(path)) {
+    d.set(notfound, "%s", std::strerror(errno));
+    return false;
+  }
+  return readgpr(p, in, d);
+}
+
+bool prepare(project &p, const toolparams &t, diagnosis &d) {
+  cashrng g;
+  g.seed(0);
+  for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, t.pctneg, nullptr);
+  if (!earlystarts(p, d)) return false;
+  // The deadline comes from the lags as read, before normlags raises any.
+  p.deadline = p.st[p.nract - 1] + t.offset;
+  normlags(p);
+  return true;
+}
+
+std::string instancename(const std::string &path) {
+  return std::filesystem::path(path).stem().string();
+}
+
+solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool withverify,
+                         int width)
+    : out(to), format(f), schedule(withschedule), verify(withverify),
+      filewidth(std::max(width, 4)) {
+  switch (format) {
+  case reportformat::table:
+    std::fprintf(out, "%-*s  %-13s  %10s  %6s  %12s  %8s  %9s", filewidth, "file", "status",
+                 "activities", "nriter", "npv", "deadline", "time (s)");
+    std::fprintf(out, verify ? "  certificate\n" : "\n");
+    break;
+  case reportformat::csv:
+    std::fprintf(out, "file,status,activities,nriter,npv,deadline,seconds,certificate,reason");
+    std::fprintf(out, schedule ? ",index,duration,cashflow,start,finish,discounted\n" : "\n");
+    break;
+  case reportformat::json:
+    std::fprintf(out, "[");
+    break;
+  }
+}
+
+void solvereport::add(const solveresult &r) {
+  switch (format) {
+  case reportformat::table:
+    tableline(r);
+    break;
+  case reportformat::csv:
+    if (!schedule || r.schedule.empty()) csvline(r, nullptr);
+    for (const schedulerow &a : r.schedule) csvline(r, &a);
+    break;
+  case reportformat::json:
+    jsonobject(r);
+    break;
+  }
+  ++count;
+  std::fflush(out);
+}
+
+void solvereport::finish() {
+  if (format == reportformat::json) std::fprintf(out, count > 0 ? "\n]\n" : "]\n");
+  std::fflush(out);
+}
+
+void solvereport::tableline(const solveresult &r) {
+  std::fprintf(out, "%-*s  %-13s", filewidth, r.file.c_str(), statustext(r));
+  if (r.activities >= 0)
+    std::fprintf(out, "  %10d", r.activities);
+  else
+    std::fprintf(out, "  %10s", "-");
+  if (r.solved)
+    std::fprintf(out, "  %6d  %12.2f  %8d  %9.3f", r.nriter, r.npv, r.deadline, r.seconds);
+  else
+    std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
+  if (verify) std::fprintf(out, "  %s", r.solved ? certificatetext(r) : "-");
+  std::fprintf(out, "\n");
+  if (!r.reason.empty()) {
+    std::fflush(out);
+    std::fprintf(stderr, "%s: %s\n", r.file.c_str(), r.reason.c_str());
+  }
+  if (!r.schedule.empty()) {
+    std::fprintf(out, "\n    %6s  %8s  %9s  %8s  %8s  %12s\n", "index", "duration", "cash flow",
+                 "start", "finish", "discounted");
+    for (const schedulerow &a : r.schedule)
+      std::fprintf(out, "    %6d  %8d  %9d  %8d  %8d  %12.2f\n", a.index, a.duration, a.cashflow,
+                   a.start, a.finish, a.discounted);
+    std::fprintf(out, "\n");
+  }
+}
+
+void solvereport::csvline(const solveresult &r, const schedulerow *a) {
+  std::string line = csvfield(r.file) + "," + csvfield(statustext(r)) + ",";
+  if (r.activities >= 0) line += std::to_string(r.activities);
+  line += ",";
+  if (r.solved) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
+    line += std::to_string(r.nriter) + "," + exact(r.npv) + "," + std::to_string(r.deadline) + "," +
+            seconds;
+  } else {
+    line += ",,,";
+  }
+  line += std::string(",") + certificatetext(r) + "," + csvfield(r.reason);
+  if (schedule) {
+    line += ",";
+    if (a != nullptr)
+      line += std::to_string(a->index) + "," + std::to_string(a->duration) + "," +
+              std::to_string(a->cashflow) + "," + std::to_string(a->start) + "," +
+              std::to_string(a->finish) + "," + exact(a->discounted);
+    else
+      line += ",,,,,";
+  }
+  std::fprintf(out, "%s\n", line.c_str());
+}
+
+void solvereport::jsonobject(const solveresult &r) {
+  std::string o = count > 0 ? ",\n  {" : "\n  {";
+  o += "\"file\": " + jsonstring(r.file) + ", \"status\": " + jsonstring(statustext(r));
+  o += ", \"activities\": " + (r.activities >= 0 ? std::to_string(r.activities) : "null");
+  if (r.solved) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
+    o += ", \"nriter\": " + std::to_string(r.nriter) + ", \"npv\": " + exact(r.npv) +
+         ", \"deadline\": " + std::to_string(r.deadline) + ", \"seconds\": " + seconds;
+  } else {
+    o += ", \"nriter\": null, \"npv\": null, \"deadline\": null, \"seconds\": null";
+  }
+  if (verify)
+    o += std::string(", \"certificate\": ") +
+         (r.solved ? jsonstring(certificatetext(r)) : std::string("null"));
+  o += ", \"reason\": " + (r.reason.empty() ? std::string("null") : jsonstring(r.reason));
+  if (schedule) {
+    o += ", \"schedule\": [";
+    for (std::size_t k = 0; k < r.schedule.size(); ++k) {
+      const schedulerow &a = r.schedule[k];
+      o += k > 0 ? ",\n    " : "\n    ";
+      o += "{\"index\": " + std::to_string(a.index) +
+           ", \"duration\": " + std::to_string(a.duration) +
+           ", \"cashflow\": " + std::to_string(a.cashflow) +
+           ", \"start\": " + std::to_string(a.start) + ", \"finish\": " + std::to_string(a.finish) +
+           ", \"discounted\": " + exact(a.discounted) + "}";
+    }
+    o += r.schedule.empty() ? "]" : "\n  ]";
+  }
+  o += "}";
+  std::fprintf(out, "%s", o.c_str());
+}
