@@ -251,8 +251,8 @@ bool parsesm(project &p, scanner &in, listing &f) {
   f.res.request.assign(static_cast<std::size_t>(f.nract) * f.nrres, 0);
   for (int a = 0; a < f.nract; ++a) {
     int jobnr = 0, mode = 0;
-    if (!in.number(jobnr, "the job number", a + 1, a + 1) ||
-        !in.number(mode, "the mode", 1, 1) || !in.number(f.dur[a], "the duration", 0, maxvalue))
+    if (!in.number(jobnr, "the job number", a + 1, a + 1) || !in.number(mode, "the mode", 1, 1) ||
+        !in.number(f.dur[a], "the duration", 0, maxvalue))
       return false;
     for (int r = 0; r < f.nrres; ++r)
       if (!in.number(f.res.request[static_cast<std::size_t>(a) * f.nrres + r], "a request",
@@ -285,8 +285,7 @@ bool endswith(const char *path, const char *ext) {
   std::string e = ext;
   if (s.size() < e.size()) return false;
   for (std::size_t k = 0; k < e.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - e.size() + k])) != e[k])
-      return false;
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - e.size() + k])) != e[k]) return false;
   return true;
 }
 

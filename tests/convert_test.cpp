@@ -104,13 +104,13 @@ std::vector<int> network(const project &p) {
 
 TEST(Convert, FolderInNaturalOrderWithHandCheckedFiles) {
   scratch out;
-  ASSERT_EQ(tool("convert \"" + fixtures.string() + "\" --out \"" + out.dir.string() +
-                 "\" --first 11"),
-            0);
+  ASSERT_EQ(
+      tool("convert \"" + fixtures.string() + "\" --out \"" + out.dir.string() + "\" --first 11"),
+      0);
   // net1.sm, NET2.SCH, net10.sch: numbers by value, letter case aside;
   // notes.txt is no benchmark file.
   const std::string dir = fixtures.string();
-  EXPECT_EQ(bytes(out / "index.txt"), "11\t" + dir + "/net1.sm\t5\t5\n" +  //
+  EXPECT_EQ(bytes(out / "index.txt"), "11\t" + dir + "/net1.sm\t5\t5\n" +      //
                                           "12\t" + dir + "/NET2.SCH\t5\t7\n" + //
                                           "13\t" + dir + "/net10.sch\t3\t2\n");
   // Precedences finish-to-start 0, the two resources carried over.
@@ -152,8 +152,8 @@ TEST(Convert, CommandLine) {
     std::string args;
     int status;
   } cases[] = {
-      {"convert" + o, 2},                                  // nothing to convert
-      {"convert" + f, 2},                                  // no --out
+      {"convert" + o, 2}, // nothing to convert
+      {"convert" + f, 2}, // no --out
       {"convert" + f + o + " --first x", 2},
       {"convert" + f + o + " --shuffle", 2},
       {"convert \"" + (fixtures / "notes.txt").string() + "\"" + o, 1},
@@ -213,7 +213,9 @@ struct fault {
   const char *reason; // a part of the reason
 };
 
-void PrintTo(const fault &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const fault &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class Faults : public testing::TestWithParam<fault> {};
 

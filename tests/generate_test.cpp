@@ -176,7 +176,9 @@ struct generated {
   double maxlags;       // asked share of maximal lags
 };
 
-void PrintTo(const generated &c, std::ostream *os) { *os << c.name << ": " << c.options; }
+void PrintTo(const generated &c, std::ostream *os) {
+  *os << c.name << ": " << c.options;
+}
 
 class Generated : public testing::TestWithParam<generated> {};
 
@@ -187,8 +189,8 @@ class Generated : public testing::TestWithParam<generated> {};
 TEST_P(Generated, SolvesWithTheShapeAsked) {
   const generated &c = GetParam();
   scratch dir;
-  ASSERT_EQ(tool("generate --out \"" + dir.dir.string() + "\" --count " +
-                 std::to_string(c.count) + " " + c.options),
+  ASSERT_EQ(tool("generate --out \"" + dir.dir.string() + "\" --count " + std::to_string(c.count) +
+                 " " + c.options),
             0);
   const int capacity = std::max(1000, c.nract);
   auto p = std::make_unique<project>(capacity);
@@ -232,8 +234,8 @@ TEST_P(Generated, SolvesWithTheShapeAsked) {
     }
     std::sort(forward.begin(), forward.end());
     forward.erase(std::unique(forward.begin(), forward.end()), forward.end());
-    int nrmax = static_cast<int>(std::count_if(rel.begin(), rel.end(),
-                                               [](const relation &r) { return r.kind == 2; }));
+    int nrmax = static_cast<int>(
+        std::count_if(rel.begin(), rel.end(), [](const relation &r) { return r.kind == 2; }));
     if (c.arcs > 0) {
       EXPECT_NEAR(static_cast<double>(forward.size()) / n, c.arcs, 0.02);
     }
@@ -268,23 +270,23 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, Generated,
     testing::Values(
         generated{"one_real_activity", "--activities 3", 3, 3, 0, 0, 0},
-        generated{"small_all_types", "--activities 12 --maxlags 0.3 --lags -5,10", 20, 12, 0,
-                  0, 0.3},
-        generated{"finish_to_start_only", "--activities 60 --arcs 2 --types 0,0,1,0", 10, 60, 2,
-                  0, 0},
+        generated{"small_all_types", "--activities 12 --maxlags 0.3 --lags -5,10", 20, 12, 0, 0,
+                  0.3},
+        generated{"finish_to_start_only", "--activities 60 --arcs 2 --types 0,0,1,0", 10, 60, 2, 0,
+                  0},
         generated{"dense_with_resources",
-                  "--activities 120 --arcs 3 --maxlags 0.5 --parallel 0.2 --resources 2", 5,
-                  120, 3, 0, 0.5},
+                  "--activities 120 --arcs 3 --maxlags 0.5 --parallel 0.2 --resources 2", 5, 120, 3,
+                  0, 0.5},
         // SS and SF lags of negative values against long durations: many
         // activities need the ties to the dummies.
         generated{"negative_start_lags",
-                  "--activities 40 --types 1,1,0,0 --lags -10,0 --durations 1,30 --maxlags 0.3",
-                  10, 40, 1.5, 0, 0.3},
-        generated{"order_strength", "--activities 150 --order-strength 0.5 --maxlags 0.2",
-                  5, 150, 0, 0.5, 0.2},
+                  "--activities 40 --types 1,1,0,0 --lags -10,0 --durations 1,30 --maxlags 0.3", 10,
+                  40, 1.5, 0, 0.3},
+        generated{"order_strength", "--activities 150 --order-strength 0.5 --maxlags 0.2", 5, 150,
+                  0, 0.5, 0.2},
         generated{"program_capacity",
-                  "--activities 1000 --order-strength 0.3 --maxlags 0.2 --durations 0,20", 2,
-                  1000, 0, 0.3, 0.2},
+                  "--activities 1000 --order-strength 0.3 --maxlags 0.2 --durations 0,20", 2, 1000,
+                  0, 0.3, 0.2},
         generated{"beyond_capacity", "--activities 1200 --arcs 2 --maxlags 0.1", 1, 1200, 2, 0,
                   0.1}),
     [](const testing::TestParamInfo<generated> &i) { return std::string(i.param.name); });
@@ -314,9 +316,9 @@ TEST(Generate, CommandLine) {
     const char *args;
     int status;
   } cases[] = {
-      {"generate", 2},                                       // --activities missing
-      {"generate --activities 2", 2},                        // no real activity
-      {"generate --activities 5001", 2},                     // beyond the tool's tables
+      {"generate", 2},                   // --activities missing
+      {"generate --activities 2", 2},    // no real activity
+      {"generate --activities 5001", 2}, // beyond the tool's tables
       {"generate --activities 10 --arcs 2 --order-strength 0.3", 2},
       {"generate --activities 10 --durations 5,1", 2},
       {"generate --activities 10 --lags 1", 2},
@@ -337,8 +339,8 @@ TEST(Generate, CommandLine) {
 TEST(Examples, MadeByTheGeneratorAndSolve) {
   const fs::path examples = fs::path(QUORREL_SOURCE_DIR) / "examples";
   scratch made;
-  std::string cmd = "sh \"" + (examples / "make.sh").string() + "\" \"" + QUORREL_TOOL +
-                    "\" \"" + made.dir.string() + "\" >/dev/null";
+  std::string cmd = "sh \"" + (examples / "make.sh").string() + "\" \"" + QUORREL_TOOL + "\" \"" +
+                    made.dir.string() + "\" >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   int generated = 0;
   for (const fs::directory_entry &e : fs::directory_iterator(made.dir)) {

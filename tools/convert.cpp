@@ -45,12 +45,13 @@ bool hasext(const std::string &name, const char *ext) {
   std::size_t n = std::char_traits<char>::length(ext);
   if (name.size() < n) return false;
   for (std::size_t k = 0; k < n; ++k)
-    if (std::tolower(static_cast<unsigned char>(name[name.size() - n + k])) != ext[k])
-      return false;
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - n + k])) != ext[k]) return false;
   return true;
 }
 
-bool convertible(const std::string &name) { return hasext(name, ".sch") || hasext(name, ".sm"); }
+bool convertible(const std::string &name) {
+  return hasext(name, ".sch") || hasext(name, ".sm");
+}
 
 // Natural order: runs of digits compare by their value, the rest letter by
 // letter, case aside; names equal so far fall back to plain byte order.
@@ -149,8 +150,7 @@ int convertcommand(int argc, char **argv) {
   }
   std::string out;
   int first = 1;
-  if (!o.text("out", out) || !o.integer("first", first, -1000000000, 1000000000) ||
-      !o.finish())
+  if (!o.text("out", out) || !o.integer("first", first, -1000000000, 1000000000) || !o.finish())
     return 2;
   std::vector<std::string> words = o.words();
   if (words.empty() || out.empty()) {

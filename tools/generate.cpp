@@ -1,6 +1,5 @@
 
 
-
 // quorrel-tool generate: random project networks written as D<n>.gpr.
 //
 // The real activities are numbered so that every precedence arc runs from a
@@ -113,7 +112,9 @@ struct settings {
   int nrres = 0;
 };
 
-int ppm(double share) { return static_cast<int>(std::llround(share * 1e6)); }
+int ppm(double share) {
+  return static_cast<int>(std::llround(share * 1e6));
+}
 
 // The start-to-start lag that the program makes of one relation of u to v, by
 // its own conversion on a scratch pair: the entry u -> v of a minimal lag, the
@@ -144,12 +145,12 @@ struct closure {
   // u) reach v and all that v reaches.
   void join(int u, int v) {
     std::vector<std::uint64_t> gain(row(v), row(v) + words);
-    gain[static_cast<std::size_t>(v / 64)] |= std::uint64_t{1} << (v % 64);
+    gain[v / 64] |= std::uint64_t{1} << (v % 64);
     for (int x = u; x >= 1; --x) {
       if (x != u && !has(x, u)) continue;
       std::uint64_t *r = row(x);
       for (int w = 0; w < words; ++w) {
-        std::uint64_t added = gain[static_cast<std::size_t>(w)] & ~r[w];
+        std::uint64_t added = gain[w] & ~r[w];
         pairs += std::popcount(added);
         r[w] |= added;
       }
@@ -161,7 +162,7 @@ struct closure {
 struct arcbuilder {
   genrng &g;
   int n, firsts, lasts;
-  int window; // what counts as near: sqrt(n) activities
+  int window;                         // what counts as near: sqrt(n) activities
   std::vector<std::vector<int>> succ; // by tail, any order
   closure reach;
   int narcs = 0;
@@ -269,28 +270,28 @@ struct longestpaths {
   explicit longestpaths(int size) : out(size), len(size, LLONG_MIN), queued(size, 0) {}
 
   long long between(int from, int to) {
-    for (int t : touched) len[static_cast<std::size_t>(t)] = LLONG_MIN;
+    for (int t : touched) len[t] = LLONG_MIN;
     touched.assign(1, from);
-    len[static_cast<std::size_t>(from)] = 0;
+    len[from] = 0;
     std::deque<int> queue{from};
-    queued[static_cast<std::size_t>(from)] = 1;
+    queued[from] = 1;
     while (!queue.empty()) {
       int a = queue.front();
       queue.pop_front();
-      queued[static_cast<std::size_t>(a)] = 0;
-      for (const edge &e : out[static_cast<std::size_t>(a)]) {
-        long long c = len[static_cast<std::size_t>(a)] + e.w;
-        long long &l = len[static_cast<std::size_t>(e.to)];
+      queued[a] = 0;
+      for (const edge &e : out[a]) {
+        long long c = len[a] + e.w;
+        long long &l = len[e.to];
         if (c <= l) continue;
         if (l == LLONG_MIN) touched.push_back(e.to);
         l = c;
-        if (!queued[static_cast<std::size_t>(e.to)]) {
-          queued[static_cast<std::size_t>(e.to)] = 1;
+        if (!queued[e.to]) {
+          queued[e.to] = 1;
           queue.push_back(e.to);
         }
       }
     }
-    return len[static_cast<std::size_t>(to)];
+    return len[to];
   }
 };
 
@@ -311,15 +312,15 @@ gprinstance generateone(const settings &s, int number) {
   g.next();
 
   const int N = s.activities, n = N - 2, end = N - 1;
-  std::vector<int> dur(static_cast<std::size_t>(N), 0);
-  for (int i = 1; i <= n; ++i) dur[static_cast<std::size_t>(i)] = g.uniform(s.dur[0], s.dur[1]);
+  std::vector<int> dur(N, 0);
+  for (int i = 1; i <= n; ++i) dur[i] = g.uniform(s.dur[0], s.dur[1]);
 
   // Step 1.
   arcbuilder net(g, n);
   net.build(s);
   std::vector<std::pair<int, int>> arcs;
   for (int u = 1; u <= n; ++u)
-    for (int v : net.succ[static_cast<std::size_t>(u)]) arcs.push_back({u, v});
+    for (int v : net.succ[u]) arcs.push_back({u, v});
   std::sort(arcs.begin(), arcs.end());
 
   // Step 2. `weight` is the strongest start-to-start lag of each arc.
@@ -327,7 +328,7 @@ gprinstance generateone(const settings &s, int number) {
   longestpaths lp(N);
   std::vector<int> weight;
   for (auto [u, v] : arcs) {
-    int du = dur[static_cast<std::size_t>(u)], dv = dur[static_cast<std::size_t>(v)];
+    int du = dur[u], dv = dur[v];
     int w = nolag;
     for (int k = 0; k < 1 || (k == 1 && g.chance(s.parallelppm)); ++k) {
       relation r{u, v, 1, drawtype(g, s), g.uniform(s.lags[0], s.lags[1])};
@@ -335,7 +336,7 @@ gprinstance generateone(const settings &s, int number) {
       w = std::max(w, sslag(1, r.type, r.value, du, dv));
     }
     weight.push_back(w);
-    lp.out[static_cast<std::size_t>(u)].push_back({v, w});
+    lp.out[u].push_back({v, w});
   }
 
   // Step 3: the arcs to bound, drawn without repetition.
@@ -344,34 +345,33 @@ gprinstance generateone(const settings &s, int number) {
   std::vector<std::size_t> pick(arcs.size());
   for (std::size_t k = 0; k < pick.size(); ++k) pick[k] = k;
   for (std::size_t k = 0; k < bounded && k < pick.size(); ++k) {
-    std::size_t other = k + static_cast<std::size_t>(g.uniform(0, static_cast<int>(pick.size() - k - 1)));
+    std::size_t other =
+        k + static_cast<std::size_t>(g.uniform(0, static_cast<int>(pick.size() - k - 1)));
     std::swap(pick[k], pick[other]);
     auto [u, v] = arcs[pick[k]];
-    int du = dur[static_cast<std::size_t>(u)], dv = dur[static_cast<std::size_t>(v)];
+    int du = dur[u], dv = dur[v];
     long long longest = lp.between(u, v);
     long long slack = g.chance(250000) ? 0 : g.uniform(1, std::max(1, s.lags[1] - s.lags[0]));
     int type = drawtype(g, s);
     // The bound in start-to-start terms is st[v] <= st[u] + longest + slack;
     // the value of the chosen type that says so:
     long long value = longest + slack + sslag(2, type, 0, du, dv);
-    if (value < -maxvalue || value > maxvalue) continue;
-    static const int mirror[5] = {0, 1, 3, 2, 4}; // the same bound seen from v
+    if (value < -maxvalue || value > maxvalue) continue; // beyond what a file may hold
+    static const int mirror[5] = {0, 1, 3, 2, 4};        // the same bound seen from v
     rels.push_back({u, v, 2, type, static_cast<int>(value)});
     rels.push_back({v, u, 1, mirror[type], static_cast<int>(-value)});
-    lp.out[static_cast<std::size_t>(v)].push_back({u, sslag(2, type, static_cast<int>(value), du, dv)});
+    lp.out[v].push_back({u, static_cast<int>(-(longest + slack))});
   }
 
   // Step 4, over the precedence arcs alone (the maximal lags only raise the
   // longest paths): `early` and `tail` are the longest paths from the start to
   // each activity and from each activity to the end.
-  std::vector<long long> early(static_cast<std::size_t>(N), LLONG_MIN);
-  std::vector<long long> tail(static_cast<std::size_t>(N), LLONG_MIN);
-  std::vector<std::vector<std::size_t>> into(static_cast<std::size_t>(N));
-  for (std::size_t k = 0; k < arcs.size(); ++k) into[static_cast<std::size_t>(arcs[k].second)].push_back(k);
+  std::vector<long long> early(N, LLONG_MIN), tail(N, LLONG_MIN);
+  std::vector<std::vector<std::size_t>> into(N);
+  for (std::size_t k = 0; k < arcs.size(); ++k) into[arcs[k].second].push_back(k);
   for (int a = 1; a <= n; ++a) {
-    long long &e = early[static_cast<std::size_t>(a)];
-    for (std::size_t k : into[static_cast<std::size_t>(a)])
-      e = std::max(e, early[static_cast<std::size_t>(arcs[k].first)] + weight[k]);
+    long long &e = early[a];
+    for (std::size_t k : into[a]) e = std::max(e, early[arcs[k].first] + weight[k]);
     if (e < 0) {
       rels.push_back({0, a, 1, 3, 0});
       e = 0;
@@ -379,32 +379,28 @@ gprinstance generateone(const settings &s, int number) {
   }
   // arcs are sorted by tail: walking them backwards meets the tails from n down.
   for (int a = n, k = static_cast<int>(arcs.size()) - 1; a >= 1; --a) {
-    long long &t = tail[static_cast<std::size_t>(a)];
-    for (; k >= 0 && arcs[static_cast<std::size_t>(k)].first == a; --k)
-      t = std::max(t, weight[static_cast<std::size_t>(k)] +
-                          tail[static_cast<std::size_t>(arcs[static_cast<std::size_t>(k)].second)]);
-    if (t < dur[static_cast<std::size_t>(a)]) {
+    long long &t = tail[a];
+    for (; k >= 0 && arcs[k].first == a; --k) t = std::max(t, weight[k] + tail[arcs[k].second]);
+    if (t < dur[a]) {
       rels.push_back({a, end, 1, 3, 0});
-      t = dur[static_cast<std::size_t>(a)];
+      t = dur[a];
     }
   }
   if (n == 0) rels.push_back({0, end, 1, 3, 0});
 
   gprinstance out;
-  out.act.resize(static_cast<std::size_t>(N));
-  for (int i = 0; i < N; ++i) out.act[static_cast<std::size_t>(i)].dur = dur[static_cast<std::size_t>(i)];
+  out.act.resize(N);
+  for (int i = 0; i < N; ++i) out.act[i].dur = dur[i];
   std::stable_sort(rels.begin(), rels.end(), [](const relation &a, const relation &b) {
     return a.from != b.from ? a.from < b.from : a.to < b.to;
   });
-  for (const relation &r : rels)
-    out.act[static_cast<std::size_t>(r.from)].rel.push_back({r.to, r.kind, r.type, r.value});
+  for (const relation &r : rels) out.act[r.from].rel.push_back({r.to, r.kind, r.type, r.value});
 
   // Resource values: a capacity per type, requests up to it, none for the dummies.
   for (int r = 0; r < s.nrres; ++r) out.res.push_back(g.uniform(1, 10));
   for (int i = 0; i < N; ++i)
     for (int r = 0; r < s.nrres; ++r)
-      out.act[static_cast<std::size_t>(i)].res.push_back(
-          i == 0 || i == end ? 0 : g.uniform(0, out.res[static_cast<std::size_t>(r)]));
+      out.act[i].res.push_back(i == 0 || i == end ? 0 : g.uniform(0, out.res[r]));
   return out;
 }
 
