@@ -1,0 +1,146 @@
+// The per-instance reports and the statistics of the solve times.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/reports.h"
+#include "batch/run.h"
+#include "search/searchstate.h"
+
+namespace {
+
+std::string contents(std::FILE *f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// The statistics are appended to the results file by name, in the working
+// directory; this gives each test its own.
+class scratchdir {
+public:
+  scratchdir() {
+    std::string pattern = testing::TempDir() + "quorrelstatXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    dir = name.data();
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
+  ~scratchdir() {
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+  }
+  std::string read(const char *name) {
+    std::stringstream text;
+    text << std::ifstream(dir / name).rdbuf();
+    return text.str();
+  }
+
+private:
+  std::filesystem::path dir, old;
+};
+
+void solved(run &r, searchstate &s, int prob, int nriter, double npv, float cputime) {
+  r.prob = prob;
+  s.nriter = nriter;
+  s.npv = npv;
+  r.cputime = cputime;
+  reportsolution(r, s);
+}
+
+void failed(run &r, int prob, failure kind) {
+  r.prob = prob;
+  reporterror(r, kind);
+}
+
+const char *statisticsformat =
+    "\n\n Average computation time (seconds)    : %8.3f  (standard deviation : %8.3f)";
+
+} // namespace
+
+TEST(Reports, RecordsAndStatisticsOfTwoSolvedInstancesAroundErrors) {
+  scratchdir here;
+  run r;
+  searchstate s(1000);
+  std::snprintf(r.outname, sizeof r.outname, "output.txt");
+  std::fclose(std::fopen(r.outname, "w"));
+  r.outfile = std::tmpfile();
+  ASSERT_NE(r.outfile, nullptr);
+
+  testing::internal::CaptureStdout();
+  solved(r, s, 7, 12, -227.3440, 1.0f);
+  failed(r, 8, notfound);
+  float sumtime = r.sumtime;
+  double sumsq = r.sumsq;
+  failed(r, 9, toomany);
+  EXPECT_EQ(r.sumtime, sumtime);
+  EXPECT_EQ(r.sumsq, sumsq);
+  EXPECT_EQ(r.nrsolved, 1);
+  solved(r, s, 10, 3, 120.3969, 2.0f);
+  std::string console = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(console, "   optimal   -227.34      1.000"
+                     "\t\t\t\t\t not found"
+                     "\t\t\t\t\t maxact too low"
+                     "   optimal    120.40      2.000");
+  EXPECT_EQ(contents(r.outfile), "\n    7    12  -227.34      1.0000"
+                                 "\n    8    problem not found"
+                                 "\n    9    too many activities"
+                                 "\n   10     3   120.40      2.0000");
+  std::fclose(r.outfile);
+  r.outfile = nullptr;
+  EXPECT_EQ(r.nrsolved, 2);
+
+  testing::internal::CaptureStdout();
+  reportstatistics(r);
+  console = testing::internal::GetCapturedStdout();
+  // mean 1.5; sample deviation sqrt(((1 - 1.5)^2 + (2 - 1.5)^2) / 1) = sqrt(0.5)
+  const char *record =
+      "\n\n Average computation time (seconds)    :    1.500  (standard deviation :    0.707)";
+  EXPECT_EQ(console, record);
+  EXPECT_EQ(here.read("output.txt"), record);
+}
+
+TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
+  // Below two solved instances the deviation is not defined, and equal times can
+  // leave the sum of squares a rounding below the square of the sum.
+  struct row {
+    std::vector<float> times;
+    double avgtime, stddev;
+  };
+  const row rows[] = {
+      {{}, 0.0, 0.0},
+      {{0.25f}, 0.25, 0.0},
+      {{0.1f, 0.1f, 0.1f}, 0.1, 0.0},
+      {{0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f}, 0.003, 0.0},
+  };
+  for (const row &w : rows) {
+    scratchdir here;
+    run r;
+    searchstate s(1000);
+    std::snprintf(r.outname, sizeof r.outname, "output.txt");
+    std::fclose(std::fopen(r.outname, "w"));
+    r.outfile = std::tmpfile();
+    testing::internal::CaptureStdout();
+    for (float t : w.times) solved(r, s, 1, 1, 0.0, t);
+    reportstatistics(r);
+    std::string console = testing::internal::GetCapturedStdout();
+    std::fclose(r.outfile);
+    char record[128];
+    std::snprintf(record, sizeof record, statisticsformat, w.avgtime, w.stddev);
+    EXPECT_EQ(here.read("output.txt"), record) << w.times.size() << " times";
+    EXPECT_NE(console.find(record), std::string::npos) << console;
+  }
+}
