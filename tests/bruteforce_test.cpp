@@ -152,15 +152,24 @@ bool bestschedule(const network &w, double interest, double &best, std::vector<i
 
 std::string starts(const std::vector<int> &st) {
   std::string text;
-  for (int v : st) text += " " + std::to_string(v);
+  for (int v : st) {
+    text += ' ';
+    text += std::to_string(v);
+  }
   return text;
 }
 
 std::string describe(const instance &x) {
   std::string text = "durations";
-  for (int v : x.dur) text += " " + std::to_string(v);
+  for (int v : x.dur) {
+    text += ' ';
+    text += std::to_string(v);
+  }
   text += "\ncash flows";
-  for (int v : x.cf) text += " " + std::to_string(v);
+  for (int v : x.cf) {
+    text += ' ';
+    text += std::to_string(v);
+  }
   text += "\nrelations (from to kind type lag):";
   for (const relation &r : x.rel) {
     char line[80];
