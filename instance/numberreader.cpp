@@ -4,6 +4,8 @@
 
 bool numberreader::openfile(const char *name) {
   close();
+  line = 1;
+  failed = false;
   file = std::fopen(name, "r");
   return file != nullptr;
 }

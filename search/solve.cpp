@@ -24,5 +24,12 @@ bool solve(project &p, searchstate &s, double interest, diagnosis &d) {
     if (!shiftstep(p, s, d)) return false;
   }
   s.npv = evaluatenpv(p, interest);
+  // A discount factor beyond the range of a double (a finish far before time 0,
+  // or a negative rate and a late finish) leaves no value to report.
+  if (!std::isfinite(s.npv)) {
+    d.set(unbounded, "the net present value is not finite: a discount factor lies beyond the "
+                     "range of a double");
+    return false;
+  }
   return true;
 }
