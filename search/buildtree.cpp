@@ -4,33 +4,83 @@
 
 namespace {
 
+// The network of the solve as arc tables, row by row in list order, with the
+// lag of every arc looked up once.
+void buildarcs(const project &p, searchstate &s) {
+  int a = 0;
+  for (int i = 0; i < p.nract; ++i) {
+    s.arcfirst[i] = a;
+    const int *row = p.suc(i);
+    for (int k = 0; k < p.nrsuc[i]; ++k, ++a) {
+      s.archead[a] = row[k];
+      s.arclag[a] = p.dist(i, row[k]);
+      s.arctail[a] = i;
+    }
+  }
+  s.arcfirst[p.nract] = a;
+}
+
+// The same arcs grouped by head, for the shift step.
+void buildpreds(const project &p, searchstate &s) {
+  const int n = p.nract, m = s.arcfirst[n];
+  int *first = s.predfirst.data();
+  for (int h = 0; h <= n; ++h) first[h] = 0;
+  for (int a = 0; a < m; ++a) ++first[s.archead[a] + 1];
+  for (int h = 0; h < n; ++h) first[h + 1] += first[h];
+  int *fill = s.adjfirst.data(); // borrowed as a cursor per head
+  for (int h = 0; h < n; ++h) fill[h] = first[h];
+  for (int a = 0; a < m; ++a) s.predarc[fill[s.archead[a]]++] = a;
+}
+
+inline void addpending(std::uint64_t *set, int i) { set[i >> 6] |= std::uint64_t{1} << (i & 63); }
+
 // Grows the tree forward from activity 0 in passes over the successor lists:
 // rows in increasing index, each row from its last entry to its first. An
 // activity attached during a pass counts as in the tree at once, so a higher
 // row attached in this pass is scanned in this pass; the first tight arc met
 // attaches an activity, and nothing attaches it again.
+//
+// A row attaches everything it can the first time it is scanned in the tree,
+// so only that scan matters: `now` holds the rows still to be scanned in this
+// pass, `next` those attached behind the scan, which the next pass takes up.
 bool growtree(const project &p, searchstate &s, diagnosis &d) {
+  const int n = p.nract;
   int *intree = s.intree.data();
-  for (int i = 0; i < p.nract; ++i) intree[i] = 0;
+  for (int i = 0; i < n; ++i) intree[i] = 0;
   intree[0] = 1;
+  const int words = (n + 63) >> 6;
+  std::uint64_t *now = s.pending1.data(), *next = s.pending2.data();
+  for (int w = 0; w < words; ++w) now[w] = next[w] = 0;
+  addpending(now, 0);
+  int attached = 1;
   for (;;) {
-    int added = 0;
-    for (int i = 0; i < p.nract; ++i) {
-      const int *row = p.suc(i);
-      for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
-        int j = row[k];
-        if (p.st[i] + p.dist(i, j) == p.st[j] && intree[i] != 0 && intree[i] + intree[j] == 1) {
-          intree[j] = 1;
-          setadd(s.treesuc(i), j);
-          setadd(s.treepred(j), i);
-          ++added;
+    for (int w = 0; w < words; ++w) {
+      while (now[w] != 0) { // rows below the scan only ever go to `next`
+        int i = 64 * w + __builtin_ctzll(now[w]);
+        now[w] &= now[w] - 1;
+        const int si = p.st[i];
+        for (int a = s.arcfirst[i + 1] - 1; a >= s.arcfirst[i]; --a) {
+          int j = s.archead[a];
+          if (si + s.arclag[a] == p.st[j] && intree[j] == 0) {
+            intree[j] = 1;
+            setadd(s.treesuc(i), j);
+            setadd(s.treepred(j), i);
+            ++attached;
+            addpending(j > i ? now : next, j);
+          }
         }
       }
     }
-    int outside = 0;
-    while (outside < p.nract && intree[outside] != 0) ++outside;
-    if (outside == p.nract) return true;
-    if (added == 0) {
+    if (attached == n) return true;
+    bool more = false;
+    for (int w = 0; w < words; ++w) {
+      now[w] = next[w];
+      next[w] = 0;
+      more = more || now[w] != 0;
+    }
+    if (!more) {
+      int outside = 0;
+      while (outside < n && intree[outside] != 0) ++outside;
       d.set(notconnected, "activity %d is not joined to activity 1 by a chain of tight arcs",
             outside + 1);
       return false;
@@ -44,11 +94,19 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   const int end = p.nract - 1;
   p.st[0] = 0;
   if (!relaxstarts(p, d)) return false;
+  // Lags into activity 0 can push it past time 0, from which everything is
+  // discounted; then no schedule starts the project at 0.
+  if (p.st[0] > 0) {
+    d.set(infeasible, "the lags into the start activity (file number 1) make it start at %d, "
+                      "not at 0", p.st[0]);
+    return false;
+  }
   if (p.st[end] > p.deadline) {
     d.set(infeasible, "the earliest start %d of the end activity lies after the deadline %d",
           p.st[end], p.deadline);
     return false;
   }
+  buildarcs(p, s);
   if (!growtree(p, s, d)) return false;
   if (!setempty(s.treesuc(end), s.nrbin)) {
     d.set(badfile, "the end activity has successors");
@@ -59,5 +117,12 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   p.suc(end)[0] = 0;
   p.nrsuc[end] = 1;
   p.dist(end, 0) = -p.deadline;
+  // The end activity's row is the last one of the arc tables.
+  const int a = s.arcfirst[end];
+  s.archead[a] = 0;
+  s.arclag[a] = -p.deadline;
+  s.arctail[a] = end;
+  s.arcfirst[end + 1] = a + 1;
+  buildpreds(p, s);
   return true;
 }

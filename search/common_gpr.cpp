@@ -9,6 +9,7 @@ word bit[1001];
 int hibit[65536];
 
 void buildbittables() {
+  if (bit[31] == 0x80000000u && hibit[65535] == 15 && hibit[2] == 1) return; // never change
   word v = 1;
   for (int k = 0; k <= 1000; ++k) {
     bit[k] = v;
@@ -37,12 +38,29 @@ void resetsearch(project &p, searchstate &s) {
     setclear(s.treesuc(i), s.nrbin);
     setclear(s.treepred(i), s.nrbin);
   }
+  s.rowsclean = 0; // the first search run sets every subtree row
+  s.nrcut = 0;
+  s.arcfirst[0] = 0;
+  s.arcfirst[p.nract] = 0; // no network until buildtree
 }
 
+// The arc tables have room for every list entry that an instance can have,
+// (capacity+1) rows of `capacity`; they are left uninitialised, so that only
+// the part an instance uses is ever touched.
 searchstate::searchstate(int capacity)
     : maxact(capacity), maxbin(capacity / 32 + 2), shiftset(maxbin + 1), openset(maxbin + 1),
       owner(capacity + 1), dcf(capacity + 1), intree(capacity + 1),
       treesucbuf(static_cast<std::size_t>(capacity + 1) * (maxbin + 1)),
-      treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()) {
+      treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()),
+      archead(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
+      arclag(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
+      arctail(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
+      predarc(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
+      arcfirst(capacity + 2), predfirst(capacity + 2), adjfirst(capacity + 2),
+      adj(2 * static_cast<std::size_t>(capacity + 1)), opensuc(capacity + 1),
+      openpred(capacity + 1), pending1(capacity / 64 + 2), pending2(capacity / 64 + 2),
+      dirtyrows(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1),
+      cutslot(capacity + 1), bestslack(capacity + 1), bestarc(capacity + 1),
+      dcfat(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1) {
   buildbittables();
 }

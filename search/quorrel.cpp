@@ -1,37 +1,63 @@
 // The recursive search: dissolves the tree from its leaves towards activity 0
 // and cuts off the groups whose delay raises the net present value.
+//
+// The passes look at activities in decreasing index, and a change takes effect
+// at once. Instead of testing every activity in every pass, the run keeps for
+// each activity the number of its open tree successors and predecessors, and
+// for each kind of pass the set of activities whose counts changed since that
+// kind of pass last looked at them: any other activity would be skipped again,
+// so a pass visits just those, still in decreasing index. The activities it
+// closes, their order and so the dcf sums are those of the full passes.
 #include <cmath>
+#include <cstring>
 
 #include "search/check.h"
 #include "search/search.h"
 
 namespace {
 
-// Merges the group of i into that of j: i closes (if it is still open), j's dcf
-// and group grow.
-// The dcf sums follow the order of the merges, which fixes their rounding and
-// so whether a group whose cash flows cancel counts as 0.0.
-void merge(searchstate &s, int i, int j) {
-  s.openset[i >> 5] &= ~bit[i & 31];
-  s.dcf[j] = s.dcf[j] + s.dcf[i];
-  word *into = s.subtree(j);
-  setwalk(s.subtree(i), nullptr, s.nrbin, [&](int k) {
-    s.owner[k] = j;
-    setadd(into, k);
-    return true;
-  });
+using bits64 = std::uint64_t;
+
+inline void add64(bits64 *set, int i) { set[i >> 6] |= bits64{1} << (i & 63); }
+
+// The highest member of `set` that is at most `from`, removed; -1 when none.
+inline int takehighest(bits64 *set, int from) {
+  if (from < 0) return -1;
+  int w = from >> 6;
+  bits64 x = set[w] & (~bits64{0} >> (63 - (from & 63)));
+  while (x == 0) {
+    if (--w < 0) return -1;
+    x = set[w];
+  }
+  int b = 63 - __builtin_clzll(x);
+  set[w] &= ~(bits64{1} << b);
+  return 64 * w + b;
 }
 
-// The single open neighbour of i in `tree` (a row of treesuc or treepred):
-// sets j and returns 1 when there is exactly one, returns 2 as soon as a second
-// one is met in visiting order, 0 when there is none.
-int soleneighbour(const searchstate &s, const word *tree, int &j) {
-  int ss = 0;
-  setwalk(tree, s.openset.data(), s.nrbin, [&](int k) {
-    if (++ss == 1) j = k;
-    return ss < 2;
-  });
-  return ss;
+// The marginal value of delaying i, a = -interest*cf, b = -interest*(st+dur),
+// exp(b)*a; computed again only when st+dur, cf or the rate changed.
+inline double marginal(const project &p, searchstate &s, int i, double interest) {
+  const int at = p.st[i] + p.dur[i];
+  if (s.dcfknown[i] != 0 && s.dcfat[i] == at && s.dcfcf[i] == p.cf[i]) return s.dcfval[i];
+  double a = -interest * p.cf[i];
+  double b = -interest * static_cast<double>(at);
+  double v = std::exp(b) * a;
+  s.dcfknown[i] = 1;
+  s.dcfat[i] = at;
+  s.dcfcf[i] = p.cf[i];
+  s.dcfval[i] = v;
+  return v;
+}
+
+// Merges the group of i into that of j. The dcf sums follow the order of the
+// merges, which fixes their rounding and so whether a group whose cash flows
+// cancel counts as 0.0. Owners are set once the run is over.
+inline void merge(searchstate &s, int i, int j, int nrbin) {
+  s.dcf[j] = s.dcf[j] + s.dcf[i];
+  word *into = s.subtree(j);
+  const word *from = s.subtree(i);
+  for (int w = 0; w < nrbin; ++w) into[w] |= from[w];
+  s.dirtyrows[s.nrdirty++] = j;
 }
 
 } // namespace
@@ -40,18 +66,97 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   const int n = p.nract;
   const int nrbin = s.nrbin;
   word *open = s.openset.data();
-  setclear(s.shiftset.data(), nrbin);
-  setclear(open, nrbin);
-  for (int i = n - 1; i >= 0; --i) {
-    word *group = s.subtree(i);
-    setclear(group, nrbin);
-    setadd(group, i);
-    s.owner[i] = i;
-    setadd(open, i);
-    double a = -interest * p.cf[i];
-    double b = -interest * static_cast<double>(p.st[i] + p.dur[i]);
-    s.dcf[i] = std::exp(b) * a;
+  word *shift = s.shiftset.data();
+  setclear(shift, nrbin);
+  for (int w = 0; w < nrbin; ++w) {
+    int left = n - 32 * w;
+    open[w] = left >= 32 ? ~word{0} : (word{1} << left) - 1;
   }
+
+  // Subtree rows back to {i}: all of them the first time for an instance,
+  // afterwards only those that groups were merged into.
+  if (s.rowsclean != nrbin) {
+    for (int i = n - 1; i >= 0; --i) {
+      word *group = s.subtree(i);
+      setclear(group, nrbin);
+      setadd(group, i);
+    }
+    s.rowsclean = nrbin;
+  } else {
+    for (int k = 0; k < s.nrdirty; ++k) {
+      int i = s.dirtyrows[k];
+      word *group = s.subtree(i);
+      setclear(group, nrbin);
+      setadd(group, i);
+    }
+  }
+  s.nrdirty = 0;
+  s.nrcut = 0;
+
+  if (std::memcmp(&s.dcfrate, &interest, sizeof interest) != 0) {
+    for (int i = 0; i <= s.maxact; ++i) s.dcfknown[i] = 0;
+    s.dcfrate = interest;
+  }
+  for (int i = n - 1; i >= 0; --i) s.dcf[i] = marginal(p, s, i, interest);
+
+  // The tree neighbours of every activity, and the counts of the open ones.
+  int *first = s.adjfirst.data();
+  int *opensuc = s.opensuc.data(), *openpred = s.openpred.data();
+  for (int i = 0; i < n; ++i) opensuc[i] = openpred[i] = 0;
+  for (int i = 0; i < n; ++i) {
+    const word *row = s.treesuc(i);
+    for (int w = 0; w < nrbin; ++w)
+      for (word x = row[w]; x != 0; x &= x - 1) {
+        ++opensuc[i];
+        ++openpred[32 * w + __builtin_ctz(x)];
+      }
+  }
+  first[0] = 0;
+  for (int i = 0; i < n; ++i) first[i + 1] = first[i] + opensuc[i] + openpred[i];
+  {
+    int *fill = s.cutslot.data(); // borrowed as a cursor per activity
+    for (int i = 0; i < n; ++i) fill[i] = first[i];
+    int *adj = s.adj.data();
+    for (int i = 0; i < n; ++i) {
+      const word *row = s.treesuc(i);
+      for (int w = 0; w < nrbin; ++w)
+        for (word x = row[w]; x != 0; x &= x - 1) {
+          int j = 32 * w + __builtin_ctz(x);
+          adj[fill[i]++] = 2 * j;     // tree successor
+          adj[fill[j]++] = 2 * i + 1; // tree predecessor
+        }
+    }
+  }
+
+  const int words = (n + 63) >> 6;
+  bits64 *pend1 = s.pending1.data(), *pend2 = s.pending2.data();
+  for (int w = 0; w < words; ++w) pend1[w] = pend2[w] = 0;
+  for (int i = 1; i < n; ++i) {
+    if (i < n - 1) add64(pend1, i);
+    add64(pend2, i);
+  }
+
+  // Closing i: its open neighbours count one open neighbour less, and both
+  // kinds of pass must look at them again.
+  const int *adj = s.adj.data();
+  auto close = [&](int i) {
+    open[i >> 5] &= ~bit[i & 31];
+    for (int e = first[i]; e < first[i + 1]; ++e) {
+      int k = adj[e] >> 1;
+      if ((adj[e] & 1) == 0) --openpred[k];
+      else --opensuc[k];
+      if (k != 0 && settest(open, k)) {
+        if (k < n - 1) add64(pend1, k);
+        add64(pend2, k);
+      }
+    }
+  };
+  // The open neighbour of i of the kind asked for (0 successor, 1 predecessor).
+  auto soleopen = [&](int i, int kind) {
+    for (int e = first[i]; e < first[i + 1]; ++e)
+      if ((adj[e] & 1) == kind && settest(open, adj[e] >> 1)) return adj[e] >> 1;
+    return -1;
+  };
 
   int closed;
   do {
@@ -59,34 +164,49 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     // First pass: leaves that hang by a tree arc leaving them are merged into
     // their neighbour whatever their value. Activity 0 and the end activity
     // are not examined; i runs down so a new leaf below i is met in this pass.
-    for (int i = n - 2; i >= 1; --i) {
-      if (!settest(open, i)) continue;
-      if (setmeets(s.treepred(i), open, nrbin)) continue;
-      int j = -1;
-      int ss = soleneighbour(s, s.treesuc(i), j);
-      if (ss == 2) continue;
+    for (int i = takehighest(pend1, n - 2); i >= 1; i = takehighest(pend1, i - 1)) {
+      if (!settest(open, i) || openpred[i] != 0) continue;
+      int ss = opensuc[i];
+      if (ss >= 2) continue;
       QCHECK(ss > 0, "ss>0", "quorrel");
-      merge(s, i, j);
+      int j = soleopen(i, 0);
+      merge(s, i, j, nrbin);
+      close(i);
       ++closed;
     }
     // Second pass: leaves that hang by a tree arc entering them are cut off
     // when their dcf sum is strictly positive, merged otherwise (0.0 merges).
-    for (int i = n - 1; i >= 1; --i) {
-      if (!settest(open, i)) continue;
-      if (setmeets(s.treesuc(i), open, nrbin)) continue;
-      int j = -1;
-      int ss = soleneighbour(s, s.treepred(i), j);
-      if (ss == 2) continue;
+    for (int i = takehighest(pend2, n - 1); i >= 1; i = takehighest(pend2, i - 1)) {
+      if (!settest(open, i) || opensuc[i] != 0) continue;
+      int ss = openpred[i];
+      if (ss >= 2) continue;
       QCHECK(ss != 0, "ss!=0", "quorrel");
+      int j = soleopen(i, 1);
       ++closed;
-      settoggle(open, i);
+      close(i);
       if (s.dcf[i] > 0.0) {
         const word *group = s.subtree(i);
-        word *shift = s.shiftset.data();
         for (int w = 0; w < nrbin; ++w) shift[w] |= group[w];
+        s.cuthead[s.nrcut] = i;
+        s.cuttail[s.nrcut] = j;
+        ++s.nrcut;
       } else {
-        merge(s, i, j);
+        merge(s, i, j, nrbin);
       }
     }
   } while (closed > 0);
+
+  // Every activity ends in one group: that of a cut head or of an activity
+  // still open; its owner is that group's head.
+  auto own = [&](int h) {
+    setwalk(s.subtree(h), nullptr, nrbin, [&](int k) {
+      s.owner[k] = h;
+      return true;
+    });
+  };
+  for (int c = 0; c < s.nrcut; ++c) own(s.cuthead[c]);
+  setwalk(open, nullptr, nrbin, [&](int h) {
+    own(h);
+    return true;
+  });
 }

@@ -15,9 +15,34 @@
 //   dcf       gain in net present value per unit of delay of the activity,
 //             summed over its group once groups are merged
 //   intree    work flags of the initial tree: 1 once an activity is attached
+//
+// Working tables of the fast routines (nothing here changes a result; each
+// only saves rescanning what the tables above already say):
+//   arcfirst, archead, arclag   the network of the solve, row i in list order:
+//             arcs arcfirst[i]..arcfirst[i+1]-1, head and dist(i,head); rows in
+//             index order, so a higher arc number means a higher tail or, for
+//             the same tail, an entry later in its list. Built by buildtree,
+//             the deadline arc included.
+//   predfirst, predarc          the same arcs grouped by head (arc numbers)
+//   arctail   tail of each arc
+//   adjfirst, adj               tree neighbours of one search run: 2*k+0 for a tree
+//             successor k, 2*k+1 for a tree predecessor k
+//   opensuc, openpred           open tree successors and predecessors of each activity
+//   pending1, pending2          activities whose counts changed since the first
+//             (second) pass last looked at them; 64 activities a word
+//   dirtyrows, nrdirty          subtree rows that hold more than their own activity
+//   rowsclean nrbin for which every other subtree row is known to be {i}
+//   cuthead, cuttail, nrcut     cut subtrees of the last run in cut order, and the
+//             tail of each one's cut arc
+//   cutslot   index in cuthead of the cut subtree an activity heads
+//   bestslack, bestarc          least slack leaving each cut subtree, and its arc
+//   dcfat, dcfcf, dcfval, dcfrate, dcfknown   the dcf of each activity at the time
+//             st+dur, cash flow and rate it was last computed for
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "search/bitset.h"
@@ -44,6 +69,22 @@ struct searchstate {
   std::vector<int> intree;
 
   std::vector<word> treesucbuf, treepredbuf, subtreebuf;
+
+  std::unique_ptr<int[]> archead, arclag, arctail, predarc; // room for every list entry
+  std::vector<int> arcfirst, predfirst;
+  std::vector<int> adjfirst, adj, opensuc, openpred;
+  std::vector<std::uint64_t> pending1, pending2;
+  std::vector<int> dirtyrows;
+  int nrdirty = 0;
+  int rowsclean = 0;
+  std::vector<int> cuthead, cuttail, cutslot;
+  int nrcut = 0;
+  std::vector<long long> bestslack;
+  std::vector<int> bestarc;
+  std::vector<int> dcfat, dcfcf;
+  std::vector<double> dcfval;
+  std::vector<char> dcfknown;
+  double dcfrate = 0.0;
 
 private:
   std::size_t row(int i) const { return static_cast<std::size_t>(i) * (maxbin + 1); }

@@ -10,6 +10,7 @@
 // same nriter and the NPV to the last bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -103,8 +104,11 @@ bool parse(project &p, const std::string &text) {
   if (!(in >> nract >> nrres) || nract < 2 || nract > p.maxact) return false;
   int skip;
   for (int k = 0; k < nrres; ++k) in >> skip;
-  for (int w = 0; w <= p.maxact; ++w)
-    for (int k = 0; k <= p.maxact; ++k) p.dist(w, k) = w == k ? 0 : nolag;
+  // The reset in full, over the rows and columns this reference ever wrote.
+  static int written = 0;
+  written = std::max(written, nract);
+  for (int w = 0; w < written; ++w)
+    for (int k = 0; k < written; ++k) p.dist(w, k) = w == k ? 0 : nolag;
   p.nract = nract;
   p.nrres = nrres;
   std::vector<std::vector<int>> rel(nract);
