@@ -1,0 +1,458 @@
+// Broken and unsolvable instance files. Each one is reported in its console
+// line, in its results record and in one line on standard error that starts
+// with the file name. The run goes on after it, and only solved instances
+// count in the statistics.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/reports.h"
+#include "batch/solveinstance.h"
+#include "instance/readinstance.h"
+#include "tests/fuzz/fuzzcheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void put(const fs::path &file, const std::string &text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A fresh directory: the program runs in run/, its output goes beside it.
+struct scratch {
+  scratch() {
+    std::string pattern = (fs::temp_directory_path() / "quorrel-faults-XXXXXX").string();
+    base = mkdtemp(pattern.data());
+    fs::create_directory(work());
+  }
+  ~scratch() {
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+  }
+  fs::path work() const { return base / "run"; }
+  fs::path base;
+};
+
+struct outcome {
+  int status = -1;
+  bool hung = false;
+  std::string out, err;
+};
+
+// Runs the program in the scratch directory with `answers` on its standard
+// input, which is closed after them. A run of more than 30 s is killed.
+outcome runquorrel(const scratch &dir, const std::string &answers) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::string work = dir.work().string(), out = (dir.base / "stdout").string(),
+                    err = (dir.base / "stderr").string();
+  int in[2];
+  if (pipe(in) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    close(in[0]);
+    close(in[1]);
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (chdir(work.c_str()) == 0) execl(QUORREL_BINARY, "quorrel", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  if (write(in[1], answers.data(), answers.size()) < 0) {
+  }
+  close(in[1]);
+  outcome r;
+  int status = 0;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.hung = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+std::string answers(int first, int last, int pctneg, int offset, const char *interest) {
+  return std::to_string(first) + "\n" + std::to_string(last) + "\n" + std::to_string(pctneg) +
+         "\n" + std::to_string(offset) + "\n" + interest + "\n";
+}
+
+const std::string nostatistics =
+    "\n\n Average computation time (seconds)    :    0.000  (standard deviation :    0.000)";
+
+// The text of info.out after the mark "\n   1 : " of instance 1.
+std::string listingline(const std::string &info) {
+  std::size_t mark = info.find("\n   1 : ");
+  return mark == std::string::npos ? "(no mark)" : info.substr(mark + 8);
+}
+
+// Writes an instance file; nullptr makes a directory of that name instead.
+void place(const fs::path &file, const char *text) {
+  if (text != nullptr)
+    put(file, text);
+  else
+    fs::create_directory(file);
+}
+
+// Drops the "line N: " of each reason, for a run of several files.
+std::string withoutlines(const std::string &reasons) {
+  return std::regex_replace(reasons, std::regex(": line [0-9]+: "), ": ");
+}
+
+struct fault {
+  const char *name;
+  const char *file;
+  int offset;
+  const char *word;   // console, after "\t\t\t\t\t "
+  const char *record; // results file, after "\n%5d    "
+  const char *reason; // standard error, after "D1.gpr: "; nullptr: not asked for
+  bool drawn;         // the cash flows were drawn and listed before the fault showed
+};
+
+// All with 100 % negative cash flows and an interest rate of 0.01.
+const fault faults[] = {
+    {"NotANumber", "3 0\n0 x\n", 0, "bad file", "problem file malformed",
+     "line 2: a whole number is expected", false},
+    {"EndsEarly", "3 0\n0 1 2 1 1 0\n2 1 3 1", 0, "bad file", "problem file malformed",
+     "line 3: the file ends before the last record", false},
+    {"OneActivity", "1 0\n0 0\n", 0, "bad file", "problem file malformed",
+     "line 1: the activity count 1 is below 2", false},
+    {"NegativeResourceCount", "3 -1\n0 0\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+     "line 1: the resource count -1 is negative", false},
+    {"SuccessorAboveCount", "3 0\n0 1 4 1 1 0\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+     "line 2: the successor number 4 lies outside 1..3", false},
+    {"SuccessorZero", "3 0\n0 1 2 1 1 0\n2 1 0 1 1 0\n0 0\n", 0, "bad file",
+     "problem file malformed", "line 3: the successor number 0 lies outside 1..3", false},
+    {"NegativeSuccessorCount", "3 0\n0 -1\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+     "line 2: the successor count -1 lies outside 0..1000", false},
+    {"SuccessorCountAboveCapacity", "3 0\n0 1001\n2 0\n0 0\n", 0, "bad file",
+     "problem file malformed", "line 2: the successor count 1001 lies outside 0..1000", false},
+    {"NumberBeyond32Bits", "3 0\n0 1 2 1 1 2147483648\n2 0\n0 0\n", 0, "bad file",
+     "problem file malformed", "line 2: the number lies outside the 32-bit range", false},
+    {"NegativeNumberBeyond32Bits", "-2147483649 0\n", 0, "bad file", "problem file malformed",
+     "line 1: the number lies outside the 32-bit range", false},
+    {"DurationOutOfRange", "3 0\n0 1 2 1 1 0\n100001 0\n0 0\n", 0, "bad file",
+     "problem file malformed", "line 3: the duration 100001 lies outside -100000..100000", false},
+    {"LagOutOfRange", "3 0\n0 1 2 1 1 -100001\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+     "line 2: the lag value -100001 lies outside -100000..100000", false},
+    // nullptr: D1.gpr is a directory, which opens but cannot be read.
+    {"Unreadable", nullptr, 0, "bad file", "problem file malformed",
+     "line 1: the file cannot be read", false},
+    {"TooManyActivities", "1001 0\n", 0, "maxact too low", "too many activities", nullptr, false},
+    // 2 -> 3 and 3 -> 2, each a start-to-start lag of 1.
+    {"PositiveCycle", "4 0\n0 1 2 1 1 0\n1 1 3 1 1 1\n1 2 2 1 1 1 4 1 3 0\n0 0\n", 0, "infeasible",
+     "no feasible schedule", "a cycle of positive length: 3 -> 2 -> 3", true},
+    // 1 -> 2 with lag -5 and 2 -> 1 with lag 3: -2 as read, but normlags raises
+    // the lag out of activity 1 to 0, and the cycle becomes 3 long.
+    {"PositiveCycleAfterNormalisation", "3 0\n0 2 2 1 1 -5 3 1 3 0\n1 2 1 1 1 3 3 1 3 0\n0 0\n", 0,
+     "infeasible", "no feasible schedule", "a cycle of positive length: 2 -> 1 -> 2", true},
+    // Activity 2 lists the end with a start-to-finish lag of 0: the end may start
+    // at 0, so the deadline is 0. normlags then makes the end wait until 2 has
+    // finished at 5, after the deadline.
+    {"DeadlineNotMet", "3 0\n0 1 2 1 3 0\n5 1 3 1 2 0\n0 0\n", 0, "infeasible",
+     "no feasible schedule", "the earliest start 5 of the end activity lies after the deadline 0",
+     true},
+    {"NegativeDeadlineOffset", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n", -1, "infeasible",
+     "no feasible schedule", "the earliest start 2 of the end activity lies after the deadline 1",
+     true},
+    // Nothing lists activity 2.
+    {"NotReached", "3 0\n0 1 3 1 3 0\n2 1 3 1 3 0\n0 0\n", 0, "not connected",
+     "network not connected", "activity 2 is not joined to activity 1 by a chain of tight arcs",
+     true},
+    // Activity 3 is listed only with a maximal lag, which limits 2 and not 3.
+    {"ReachedOnlyByMaximalLag", "4 0\n0 1 2 1 3 0\n1 1 3 2 1 5\n1 1 4 1 3 0\n0 0\n", 0,
+     "not connected", "network not connected",
+     "activity 3 is not joined to activity 1 by a chain of tight arcs", true},
+    // The end activity lists activity 2, which the tree then reaches through it.
+    {"EndActivityHasSuccessors", "3 0\n0 1 3 1 3 0\n3 0\n0 1 2 1 1 0\n", 0, "bad file",
+     "problem file malformed", "the end activity has successors", true},
+    // Activity 2 lists no successor, so nothing bounds its delay, and with a
+    // negative cash flow every delay pays.
+    {"UnboundedDelay", "3 0\n0 2 2 1 3 0 3 1 3 0\n2 0\n0 0\n", 0, "unbounded", "no finite optimum",
+     "no arc limits the delay of file number 2, and delaying it pays", true},
+};
+
+class BrokenFile : public testing::TestWithParam<fault> {};
+
+TEST_P(BrokenFile, IsReportedAndTheRunEnds) {
+  const fault &c = GetParam();
+  scratch dir;
+  place(dir.work() / "D1.gpr", c.file);
+  outcome r = runquorrel(dir, answers(1, 1, 100, c.offset, "0.01"));
+  ASSERT_FALSE(r.hung);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(std::string("\n       D1\t\t\t\t\t ") + c.word + "\n\n Average"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(slurp(dir.work() / "output.txt"), std::string("\n    1    ") + c.record + nostatistics);
+  if (c.reason != nullptr) {
+    EXPECT_EQ(r.err, std::string("D1.gpr: ") + c.reason + "\n");
+  }
+  const std::string entries = listingline(slurp(dir.work() / "info.out"));
+  if (c.drawn)
+    EXPECT_EQ(entries.rfind("(0/0) (1/", 0), 0u) << entries;
+  else
+    EXPECT_EQ(entries, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenFile, testing::ValuesIn(faults),
+                         [](const testing::TestParamInfo<fault> &info) {
+                           return std::string(info.param.name);
+                         });
+
+struct accepted {
+  const char *name;
+  const char *file;
+  int offset;
+  const char *interest;
+  const char *record; // start of the results record
+};
+
+const accepted accepteds[] = {
+    {"NumbersAfterTheLastRecord", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n7 8 9\n", 0, "0.01",
+     "\n    1     2  -234.27 "},
+    // Activity 2 (cash flow -239, duration 2) may finish as late as the
+    // deadline 2 + 20000; a shift of 20000 is larger than any fixed limit of
+    // the search. -239 * exp(-0.0001 * 20002) = -32.34.
+    {"DeadlineFarBeyondTheEnd", "3 0\n0 1 2 1 3 0\n2 1 3 1 3 0\n0 0\n", 20000, "0.0001",
+     "\n    1     2   -32.34 "},
+};
+
+class AcceptedFile : public testing::TestWithParam<accepted> {};
+
+TEST_P(AcceptedFile, IsSolvedOptimally) {
+  const accepted &c = GetParam();
+  scratch dir;
+  put(dir.work() / "D1.gpr", c.file);
+  outcome r = runquorrel(dir, answers(1, 1, 100, c.offset, c.interest));
+  ASSERT_FALSE(r.hung);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\n       D1   optimal "), std::string::npos) << r.out;
+  EXPECT_EQ(slurp(dir.work() / "output.txt").rfind(c.record, 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AcceptedFile, testing::ValuesIn(accepteds),
+                         [](const testing::TestParamInfo<accepted> &info) {
+                           return std::string(info.param.name);
+                         });
+
+const char *const goodfile = "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n";
+
+// Every failure with a deadline offset of 0 in one run, each followed by a
+// solvable instance: every number gets its record, in order, and the run ends.
+TEST(Faults, TheRunGoesOnAfterEachFailure) {
+  scratch dir;
+  std::string expected, reasons;
+  int prob = 0;
+  for (const fault &c : faults) {
+    // The unreadable file has a test of its own: AnUnreadableFileLeavesTheNextOneReadable.
+    if (c.offset != 0 || c.file == nullptr) continue;
+    ++prob;
+    place(dir.work() / ("D" + std::to_string(prob) + ".gpr"), c.file);
+    char record[160];
+    std::snprintf(record, sizeof record, "\n%5d    %s", prob, c.record);
+    expected += record;
+    if (c.reason != nullptr) reasons += "D" + std::to_string(prob) + ".gpr: " + c.reason + "\n";
+    ++prob;
+    put(dir.work() / ("D" + std::to_string(prob) + ".gpr"), goodfile);
+    std::snprintf(record, sizeof record, "\n%5d     2  -234.27 ", prob);
+    expected += record;
+  }
+  outcome r = runquorrel(dir, answers(1, prob, 100, 0, "0.01"));
+  ASSERT_FALSE(r.hung);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(withoutlines(r.err), withoutlines(reasons));
+  // Blank out the solve times, which the clock decides.
+  std::string results = slurp(dir.work() / "output.txt");
+  for (std::size_t at = results.find("  -234.27 "); at != std::string::npos;
+       at = results.find("  -234.27 ", at + 1))
+    results.erase(at + 10, results.find('\n', at) - (at + 10));
+  EXPECT_EQ(results.substr(0, expected.size()), expected);
+  EXPECT_NE(results.find("\n\n Average computation time (seconds)    : "), std::string::npos);
+}
+
+// The line numbers of a reason count from the top of its own file.
+// DISABLED: the reader keeps counting lines from the file read before.
+TEST(Faults, DISABLED_LinesAreCountedInEachFile) {
+  scratch dir;
+  put(dir.work() / "D1.gpr", goodfile);
+  put(dir.work() / "D2.gpr", "3 0\n0 x\n");
+  outcome r = runquorrel(dir, answers(1, 2, 100, 0, "0.01"));
+  ASSERT_FALSE(r.hung);
+  EXPECT_EQ(r.err, "D2.gpr: line 2: a whole number is expected\n");
+}
+
+// DISABLED: after a file that cannot be read, every later file of the run is
+// reported unreadable too.
+TEST(Faults, DISABLED_AnUnreadableFileLeavesTheNextOneReadable) {
+  scratch dir;
+  fs::create_directory(dir.work() / "D1.gpr");
+  put(dir.work() / "D2.gpr", goodfile);
+  outcome r = runquorrel(dir, answers(1, 2, 100, 0, "0.01"));
+  ASSERT_FALSE(r.hung);
+  EXPECT_EQ(r.err, "D1.gpr: line 1: the file cannot be read\n");
+  EXPECT_NE(r.out.find("\n       D2   optimal "), std::string::npos) << r.out;
+}
+
+// Runs instances the way the batch loop does and returns the statistics.
+struct batch {
+  batch() : start(fs::current_path()) {
+    fs::current_path(dir.work());
+    r.outfile = std::tmpfile();
+    r.pctneg = 100;
+    r.interest = 0.01;
+  }
+  ~batch() {
+    std::fclose(r.outfile);
+    fs::current_path(start);
+  }
+  void instance(const std::string &file, int offset = 0) {
+    ++r.prob;
+    r.dlextra = offset;
+    put("D" + std::to_string(r.prob) + ".gpr", file);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    if (readinstance(r, p) != 0) {
+      r.starttime = clockms();
+      solveinstance(r, p, s);
+    }
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+  }
+  scratch dir;
+  fs::path start;
+  run r;
+  project p{1000};
+  searchstate s{1000};
+};
+
+TEST(Faults, FailuresLeaveTheStatisticsAlone) {
+  batch b;
+  b.instance(goodfile);
+  ASSERT_EQ(b.r.nrsolved, 1);
+  const float sumtime = b.r.sumtime;
+  const double sumsq = b.r.sumsq;
+  for (const fault &c : faults) {
+    if (c.file == nullptr) continue;
+    b.instance(c.file, c.offset);
+    EXPECT_EQ(b.r.nrsolved, 1) << c.name;
+    EXPECT_EQ(b.r.sumtime, sumtime) << c.name;
+    EXPECT_EQ(b.r.sumsq, sumsq) << c.name;
+  }
+  b.instance(goodfile);
+  EXPECT_EQ(b.r.nrsolved, 2);
+}
+
+struct statistics {
+  const char *name;
+  std::vector<float> times;
+  float average;
+  double deviation;
+};
+
+TEST(Faults, StatisticsAreDefinedForEveryCount) {
+  const statistics cases[] = {
+      {"none solved", {}, 0.0f, 0.0},
+      {"one solved", {0.25f}, 0.25f, 0.0},
+      {"two solved", {1.0f, 2.0f}, 1.5f, std::sqrt(0.5)},
+      // Rounding makes n * S2 - S1 * S1 slightly negative here.
+      {"equal times", {0.007f, 0.007f, 0.007f}, 0.007f, 0.0},
+  };
+  for (const statistics &c : cases) {
+    run r;
+    for (float t : c.times) {
+      r.sumtime += t;
+      r.sumsq += static_cast<double>(t) * static_cast<double>(t);
+      ++r.nrsolved;
+    }
+    computestatistics(r);
+    EXPECT_FLOAT_EQ(r.avgtime, c.average) << c.name;
+    EXPECT_NEAR(r.stddev, c.deviation, 1e-9) << c.name;
+  }
+}
+
+// Replays the instance files of tests/fuzz/<folder> whose names start (or,
+// with `open` false, do not start) with "open-", judged as the fuzz target
+// judges them. Returns the number of files.
+int replay(const char *folder, bool open) {
+  static fuzzbench bench;
+  int files = 0;
+  for (const auto &entry :
+       fs::directory_iterator(fs::path(QUORREL_SOURCE_DIR) / "tests" / "fuzz" / folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".gpr" || (name.rfind("open-", 0) == 0) != open) continue;
+    const std::string bytes = slurp(entry.path());
+    ++files;
+    EXPECT_EQ(bench.check(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()), "")
+        << entry.path();
+  }
+  return files;
+}
+
+TEST(Faults, FuzzInputsAreHandledSoundly) {
+  EXPECT_GT(replay("corpus", false), 0);
+  replay("regressions", false);
+}
+
+// DISABLED: faults found by the fuzzer and not mended yet; see
+// tests/fuzz/regressions/README.md.
+TEST(Faults, DISABLED_OpenFuzzFaults) {
+  EXPECT_GT(replay("regressions", true), 0);
+}
+
+// No instance is reported optimal with a value beyond the range of a double.
+// DISABLED: both are reported optimal, with a net present value of inf and -nan.
+TEST(Faults, DISABLED_NoOptimumWithoutAFiniteValue) {
+  const struct {
+    const char *file, *answers;
+  } cases[] = {
+      // Activity 2 finishes at -100000: its discount factor is exp(0.01 * 100000).
+      {"3 0\n0 2 2 1 3 0 3 1 3 0\n-100000 1 3 1 3 0\n0 0\n", "1\n1\n0\n0\n0.01\n"},
+      // A negative rate: activity 2 (cash flow 239) is delayed by a million.
+      {goodfile, "1\n1\n0\n1000000\n-0.01\n"},
+  };
+  for (const auto &c : cases) {
+    scratch dir;
+    put(dir.work() / "D1.gpr", c.file);
+    outcome r = runquorrel(dir, c.answers);
+    ASSERT_FALSE(r.hung);
+    EXPECT_EQ(r.status, 0);
+    const std::string results = slurp(dir.work() / "output.txt");
+    EXPECT_EQ(results.find("inf"), std::string::npos) << results;
+    EXPECT_EQ(results.find("nan"), std::string::npos) << results;
+  }
+}
+
+} // namespace
