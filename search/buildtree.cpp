@@ -63,8 +63,7 @@ bool growtree(const project &p, searchstate &s, diagnosis &d) {
           int j = s.archead[a];
           if (si + s.arclag[a] == p.st[j] && intree[j] == 0) {
             intree[j] = 1;
-            setadd(s.treesuc(i), j);
-            setadd(s.treepred(j), i);
+            s.addtreearc(i, j);
             ++attached;
             addpending(j > i ? now : next, j);
           }

@@ -40,6 +40,7 @@ void resetsearch(project &p, searchstate &s) {
   }
   s.rowsclean = 0; // the first search run sets every subtree row
   s.nrcut = 0;
+  s.nrtree = 0;
   s.arcfirst[0] = 0;
   s.arcfirst[p.nract] = 0; // no network until buildtree
 }
@@ -61,6 +62,9 @@ searchstate::searchstate(int capacity)
       openpred(capacity + 1), pending1(capacity / 64 + 2), pending2(capacity / 64 + 2),
       dirtyrows(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1),
       cutslot(capacity + 1), bestslack(capacity + 1), bestarc(capacity + 1),
-      dcfat(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1) {
+      dcfat(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1),
+      ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()),
+      adjarc(adj.size()), cutarc(capacity + 1), grouplo(capacity + 1), grouphi(capacity + 1),
+      heap(capacity + 1), heappos(capacity + 1), tdead(ttail.size()) {
   buildbittables();
 }

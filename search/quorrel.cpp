@@ -52,11 +52,14 @@ inline double marginal(const project &p, searchstate &s, int i, double interest)
 // Merges the group of i into that of j. The dcf sums follow the order of the
 // merges, which fixes their rounding and so whether a group whose cash flows
 // cancel counts as 0.0. Owners are set once the run is over.
-inline void merge(searchstate &s, int i, int j, int nrbin) {
+inline void merge(searchstate &s, int i, int j) {
   s.dcf[j] = s.dcf[j] + s.dcf[i];
   word *into = s.subtree(j);
   const word *from = s.subtree(i);
-  for (int w = 0; w < nrbin; ++w) into[w] |= from[w];
+  const int lo = s.grouplo[i], hi = s.grouphi[i];
+  for (int w = lo; w <= hi; ++w) into[w] |= from[w];
+  if (lo < s.grouplo[j]) s.grouplo[j] = lo;
+  if (hi > s.grouphi[j]) s.grouphi[j] = hi;
   s.dirtyrows[s.nrdirty++] = j;
 }
 
@@ -80,14 +83,16 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       word *group = s.subtree(i);
       setclear(group, nrbin);
       setadd(group, i);
+      s.grouplo[i] = s.grouphi[i] = i >> 5;
     }
     s.rowsclean = nrbin;
   } else {
     for (int k = 0; k < s.nrdirty; ++k) {
       int i = s.dirtyrows[k];
       word *group = s.subtree(i);
-      setclear(group, nrbin);
+      for (int w = s.grouplo[i]; w <= s.grouphi[i]; ++w) group[w] = 0;
       setadd(group, i);
+      s.grouplo[i] = s.grouphi[i] = i >> 5;
     }
   }
   s.nrdirty = 0;
@@ -99,32 +104,37 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   }
   for (int i = n - 1; i >= 0; --i) s.dcf[i] = marginal(p, s, i, interest);
 
-  // The tree neighbours of every activity, and the counts of the open ones.
+  // The tree neighbours of every activity, and the counts of the open ones,
+  // from the list of tree arcs (dropping those the last shift step removed).
   int *first = s.adjfirst.data();
   int *opensuc = s.opensuc.data(), *openpred = s.openpred.data();
   for (int i = 0; i < n; ++i) opensuc[i] = openpred[i] = 0;
-  for (int i = 0; i < n; ++i) {
-    const word *row = s.treesuc(i);
-    for (int w = 0; w < nrbin; ++w)
-      for (word x = row[w]; x != 0; x &= x - 1) {
-        ++opensuc[i];
-        ++openpred[32 * w + __builtin_ctz(x)];
-      }
+  {
+    int kept = 0;
+    for (int t = 0; t < s.nrtree; ++t) {
+      if (s.tdead[t] != 0) continue;
+      int i = s.ttail[t], j = s.thead[t];
+      s.ttail[kept] = i;
+      s.thead[kept] = j;
+      s.tdead[kept] = 0;
+      ++kept;
+      ++opensuc[i];
+      ++openpred[j];
+    }
+    s.nrtree = kept;
   }
   first[0] = 0;
   for (int i = 0; i < n; ++i) first[i + 1] = first[i] + opensuc[i] + openpred[i];
   {
     int *fill = s.cutslot.data(); // borrowed as a cursor per activity
     for (int i = 0; i < n; ++i) fill[i] = first[i];
-    int *adj = s.adj.data();
-    for (int i = 0; i < n; ++i) {
-      const word *row = s.treesuc(i);
-      for (int w = 0; w < nrbin; ++w)
-        for (word x = row[w]; x != 0; x &= x - 1) {
-          int j = 32 * w + __builtin_ctz(x);
-          adj[fill[i]++] = 2 * j;     // tree successor
-          adj[fill[j]++] = 2 * i + 1; // tree predecessor
-        }
+    int *adj = s.adj.data(), *adjarc = s.adjarc.data();
+    for (int t = 0; t < s.nrtree; ++t) {
+      int i = s.ttail[t], j = s.thead[t];
+      adjarc[fill[i]] = t;
+      adj[fill[i]++] = 2 * j; // tree successor
+      adjarc[fill[j]] = t;
+      adj[fill[j]++] = 2 * i + 1; // tree predecessor
     }
   }
 
@@ -151,10 +161,11 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       }
     }
   };
-  // The open neighbour of i of the kind asked for (0 successor, 1 predecessor).
+  // The entry of the open neighbour of i of the kind asked for (0 successor,
+  // 1 predecessor).
   auto soleopen = [&](int i, int kind) {
     for (int e = first[i]; e < first[i + 1]; ++e)
-      if ((adj[e] & 1) == kind && settest(open, adj[e] >> 1)) return adj[e] >> 1;
+      if ((adj[e] & 1) == kind && settest(open, adj[e] >> 1)) return e;
     return -1;
   };
 
@@ -169,8 +180,8 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       int ss = opensuc[i];
       if (ss >= 2) continue;
       QCHECK(ss > 0, "ss>0", "quorrel");
-      int j = soleopen(i, 0);
-      merge(s, i, j, nrbin);
+      int j = adj[soleopen(i, 0)] >> 1;
+      merge(s, i, j);
       close(i);
       ++closed;
     }
@@ -181,17 +192,19 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       int ss = openpred[i];
       if (ss >= 2) continue;
       QCHECK(ss != 0, "ss!=0", "quorrel");
-      int j = soleopen(i, 1);
+      int e = soleopen(i, 1);
+      int j = adj[e] >> 1;
       ++closed;
       close(i);
       if (s.dcf[i] > 0.0) {
         const word *group = s.subtree(i);
-        for (int w = 0; w < nrbin; ++w) shift[w] |= group[w];
+        for (int w = s.grouplo[i]; w <= s.grouphi[i]; ++w) shift[w] |= group[w];
         s.cuthead[s.nrcut] = i;
         s.cuttail[s.nrcut] = j;
+        s.cutarc[s.nrcut] = s.adjarc[e];
         ++s.nrcut;
       } else {
-        merge(s, i, j, nrbin);
+        merge(s, i, j);
       }
     }
   } while (closed > 0);
@@ -199,7 +212,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   // Every activity ends in one group: that of a cut head or of an activity
   // still open; its owner is that group's head.
   auto own = [&](int h) {
-    setwalk(s.subtree(h), nullptr, nrbin, [&](int k) {
+    setwalkrange(s.subtree(h), s.grouplo[h], s.grouphi[h], [&](int k) {
       s.owner[k] = h;
       return true;
     });

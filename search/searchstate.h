@@ -38,6 +38,12 @@
 //   bestslack, bestarc          least slack leaving each cut subtree, and its arc
 //   dcfat, dcfcf, dcfval, dcfrate, dcfknown   the dcf of each activity at the time
 //             st+dur, cash flow and rate it was last computed for
+//   ttail, thead, tdead, nrtree  the tree arcs as a list (the same arcs as
+//             treesuc/treepred, plus removed ones marked dead until the next run)
+//   adjarc    the list slot of each entry of adj
+//   cutarc    the list slot of each cut arc
+//   grouplo, grouphi            words outside which a subtree row is empty
+//   heap, heappos               cut subtrees waiting in the shift step, least slack first
 #pragma once
 
 #include <cstddef>
@@ -85,6 +91,19 @@ struct searchstate {
   std::vector<double> dcfval;
   std::vector<char> dcfknown;
   double dcfrate = 0.0;
+  std::vector<int> ttail, thead, adjarc, cutarc, grouplo, grouphi, heap, heappos;
+  std::vector<char> tdead;
+  int nrtree = 0;
+
+  // Adds the tree arc i -> j to both tables and the list.
+  void addtreearc(int i, int j) {
+    setadd(treesuc(i), j);
+    setadd(treepred(j), i);
+    ttail[nrtree] = i;
+    thead[nrtree] = j;
+    tdead[nrtree] = 0;
+    ++nrtree;
+  }
 
 private:
   std::size_t row(int i) const { return static_cast<std::size_t>(i) * (maxbin + 1); }

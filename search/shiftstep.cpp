@@ -5,21 +5,66 @@
 // In the arc tables a higher arc number means exactly that (a higher tail, or
 // the same tail and a later list entry), so the rule is: least slack, then
 // highest arc number. Instead of rescanning every list in every stage, each cut
-// subtree keeps its best leaving arc; shifting a subtree changes only the arcs
-// into it, whose tails in other remaining subtrees now count, so only those
-// are looked at again. The stages, their order and the arcs that enter are
-// those of the full rescans.
+// subtree keeps its best leaving arc in a heap; shifting a subtree changes only
+// the arcs into it, whose tails in other waiting subtrees now count, so only
+// those are looked at again. The stages, their order and the arcs that enter
+// are those of the full rescans.
 #include <climits>
 
 #include "search/search.h"
 
 namespace {
 
-// True when the arc `a` of slack `slack` beats the best one of slot c.
-inline bool better(const searchstate &s, int c, long long slack, int a) {
-  return s.bestarc[c] < 0 || slack < s.bestslack[c] ||
-         (slack == s.bestslack[c] && a > s.bestarc[c]);
+// Slot a comes before slot b: less slack, or as much and a higher arc number.
+inline bool before(const searchstate &s, int a, int b) {
+  return s.bestslack[a] < s.bestslack[b] ||
+         (s.bestslack[a] == s.bestslack[b] && s.bestarc[a] > s.bestarc[b]);
 }
+
+struct slotheap {
+  searchstate &s;
+  int size = 0;
+
+  void place(int k, int c) {
+    s.heap[k] = c;
+    s.heappos[c] = k;
+  }
+  void up(int k) {
+    int c = s.heap[k];
+    while (k > 0) {
+      int parent = (k - 1) / 2;
+      if (!before(s, c, s.heap[parent])) break;
+      place(k, s.heap[parent]);
+      k = parent;
+    }
+    place(k, c);
+  }
+  void down(int k) {
+    int c = s.heap[k];
+    for (;;) {
+      int child = 2 * k + 1;
+      if (child >= size) break;
+      if (child + 1 < size && before(s, s.heap[child + 1], s.heap[child])) ++child;
+      if (!before(s, s.heap[child], c)) break;
+      place(k, s.heap[child]);
+      k = child;
+    }
+    place(k, c);
+  }
+  void push(int c) {
+    place(size, c);
+    up(size++);
+  }
+  int pop() {
+    int top = s.heap[0];
+    s.heappos[top] = -1;
+    if (--size > 0) {
+      place(0, s.heap[size]);
+      down(0);
+    }
+    return top;
+  }
+};
 
 } // namespace
 
@@ -32,46 +77,45 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
   // they are exactly those of which neither end is in the other's group. The
   // end activity is not a tail here: its only tree arc is the deadline arc,
   // which joins the two activities left open and stays.
-  for (int c = 0; c < s.nrcut; ++c) {
+  const int cuts = s.nrcut;
+  for (int c = 0; c < cuts; ++c) {
     int j = s.cuttail[c], r = s.cuthead[c];
     if (j == n - 1) continue;
     settoggle(s.treesuc(j), r);
     settoggle(s.treepred(r), j);
+    s.tdead[s.cutarc[c]] = 1;
   }
 
   // The best leaving arc of every cut subtree, over the arcs whose head is not
   // in shiftset.
-  const int cuts = s.nrcut;
+  slotheap waiting{s};
   for (int c = 0; c < cuts; ++c) {
     int r = s.cuthead[c];
     s.cutslot[r] = c;
-    s.bestarc[c] = -1;
-    s.bestslack[c] = 0;
-    setwalk(s.subtree(r), nullptr, nrbin, [&](int i) {
+    int best = -1;
+    long long least = 0;
+    setwalkrange(s.subtree(r), s.grouplo[r], s.grouphi[r], [&](int i) {
       const long long si = p.st[i];
       for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a) {
         int j = s.archead[a];
         if (settest(shift, j)) continue;
         long long slack = static_cast<long long>(p.st[j]) - si - s.arclag[a];
-        if (better(s, c, slack, a)) {
-          s.bestslack[c] = slack;
-          s.bestarc[c] = a;
+        if (best < 0 || slack < least || (slack == least && a > best)) {
+          least = slack;
+          best = a;
         }
       }
       return true;
     });
+    s.bestarc[c] = best;
+    s.bestslack[c] = least;
+    s.heappos[c] = -1;
+    if (best >= 0) waiting.push(c);
   }
 
   // Phase 2: one stage per cut subtree.
   for (int stage = 0; stage < cuts; ++stage) {
-    int pick = -1;
-    for (int c = 0; c < cuts; ++c) {
-      if (s.cuthead[c] < 0 || s.bestarc[c] < 0) continue;
-      if (pick < 0 || s.bestslack[c] < s.bestslack[pick] ||
-          (s.bestslack[c] == s.bestslack[pick] && s.bestarc[c] > s.bestarc[pick]))
-        pick = c;
-    }
-    if (pick < 0) {
+    if (waiting.size == 0) {
       int first = -1;
       setwalk(shift, nullptr, nrbin, [&](int k) {
         first = k;
@@ -81,13 +125,14 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
             first + 1);
       return false;
     }
+    const int pick = waiting.pop();
     const long long minshift = s.bestslack[pick];
     const int tail = s.arctail[s.bestarc[pick]], head = s.archead[s.bestarc[pick]];
     // Start times stay far enough inside 32 bits that st + dur cannot overflow.
     const long long limit = INT_MAX - 4LL * maxvalue;
-    int r = s.owner[tail];
+    const int r = s.owner[tail];
     bool inrange = true;
-    setwalk(s.subtree(r), nullptr, nrbin, [&](int k) {
+    setwalkrange(s.subtree(r), s.grouplo[r], s.grouphi[r], [&](int k) {
       long long moved = p.st[k] + minshift;
       if (moved > limit || moved < -limit) {
         inrange = false;
@@ -101,12 +146,10 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
       d.set(unbounded, "the delay of file number %d leaves the range of start times", r + 1);
       return false;
     }
-    setadd(s.treesuc(tail), head);
-    setadd(s.treepred(head), tail);
-    s.cuthead[pick] = -1 - s.cuthead[pick]; // shifted
+    s.addtreearc(tail, head);
 
     // The arcs into the shifted subtree from the subtrees still waiting.
-    setwalk(s.subtree(r), nullptr, nrbin, [&](int k) {
+    setwalkrange(s.subtree(r), s.grouplo[r], s.grouphi[r], [&](int k) {
       const long long sk = p.st[k];
       for (int e = s.predfirst[k]; e < s.predfirst[k + 1]; ++e) {
         int a = s.predarc[e];
@@ -114,15 +157,16 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
         if (!settest(shift, i)) continue;
         int c = s.cutslot[s.owner[i]];
         long long slack = sk - p.st[i] - s.arclag[a];
-        if (better(s, c, slack, a)) {
+        if (s.bestarc[c] < 0 || slack < s.bestslack[c] ||
+            (slack == s.bestslack[c] && a > s.bestarc[c])) {
           s.bestslack[c] = slack;
           s.bestarc[c] = a;
+          if (s.heappos[c] < 0) waiting.push(c);
+          else waiting.up(s.heappos[c]);
         }
       }
       return true;
     });
   }
-  for (int c = 0; c < cuts; ++c)
-    if (s.cuthead[c] < 0) s.cuthead[c] = -1 - s.cuthead[c];
   return true;
 }

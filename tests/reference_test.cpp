@@ -107,8 +107,9 @@ bool parse(project &p, const std::string &text) {
   // The reset in full, over the rows and columns this reference ever wrote.
   static int written = 0;
   written = std::max(written, nract);
-  for (int w = 0; w < written; ++w)
-    for (int k = 0; k < written; ++k) p.dist(w, k) = w == k ? 0 : nolag;
+  const int rows = std::min(written, p.maxact + 1);
+  for (int w = 0; w < rows; ++w)
+    for (int k = 0; k < rows; ++k) p.dist(w, k) = w == k ? 0 : nolag;
   p.nract = nract;
   p.nrres = nrres;
   std::vector<std::vector<int>> rel(nract);
