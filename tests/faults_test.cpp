@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +324,18 @@ TEST(Faults, DISABLED_AnUnreadableFileLeavesTheNextOneReadable) {
   outcome r = runquorrel(dir, answers(1, 2, 100, 0, "0.01"));
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.err, "D1.gpr: line 1: the file cannot be read\n");
+  EXPECT_NE(r.out.find("\n       D2   optimal "), std::string::npos) << r.out;
+}
+
+// A FIFO named like an instance file has no writer and cannot be read twice.
+// DISABLED: opening it waits for a writer, so the run never ends.
+TEST(Faults, DISABLED_AFifoDoesNotStopTheRun) {
+  scratch dir;
+  ASSERT_EQ(mkfifo((dir.work() / "D1.gpr").c_str(), 0644), 0);
+  put(dir.work() / "D2.gpr", goodfile);
+  outcome r = runquorrel(dir, answers(1, 2, 100, 0, "0.01"));
+  ASSERT_FALSE(r.hung);
+  EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\n       D2   optimal "), std::string::npos) << r.out;
 }
 
