@@ -1,11 +1,20 @@
 #include "instance/numberreader.h"
 
 #include <climits>
+#include <filesystem>
 
 bool numberreader::openfile(const char *name) {
   close();
   line = 1;
   failed = false;
+  // A folder, a FIFO or a device is no instance file: opening a FIFO would wait
+  // for a writer. It reads as a file that cannot be read.
+  std::error_code e;
+  std::filesystem::file_status status = std::filesystem::status(name, e);
+  if (!e && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    failed = true;
+    return true;
+  }
   file = std::fopen(name, "r");
   return file != nullptr;
 }
