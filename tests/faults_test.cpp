@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,90 +117,110 @@ std::string listingline(const std::string &info) {
   return mark == std::string::npos ? "(no mark)" : info.substr(mark + 8);
 }
 
-// Writes an instance file; nullptr makes a directory of that name instead.
-void place(const fs::path &file, const char *text) {
-  if (text != nullptr)
-    put(file, text);
-  else
-    fs::create_directory(file);
-}
+const char *const goodfile = "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n";
 
-// Drops the "line N: " of each reason, for a run of several files.
-std::string withoutlines(const std::string &reasons) {
-  return std::regex_replace(reasons, std::regex(": line [0-9]+: "), ": ");
+// Stand-ins for an instance file that is no plain file.
+const char *const folder = "(a folder)";
+const char *const fifo = "(a FIFO without a writer)";
+
+// Writes an instance file, or makes a folder or a FIFO of that name.
+void place(const fs::path &file, const char *text) {
+  if (text == folder)
+    fs::create_directory(file);
+  else if (text == fifo)
+    mkfifo(file.c_str(), 0644);
+  else
+    put(file, text);
 }
 
 struct fault {
   const char *name;
   const char *file;
-  int offset;
   const char *word;   // console, after "\t\t\t\t\t "
   const char *record; // results file, after "\n%5d    "
   const char *reason; // standard error, after "D1.gpr: "; nullptr: not asked for
   bool drawn;         // the cash flows were drawn and listed before the fault showed
+  int offset = 0;
+  int pctneg = 100;
+  const char *interest = "0.01";
+  bool usual() const { return offset == 0 && pctneg == 100 && std::string(interest) == "0.01"; }
 };
 
-// All with 100 % negative cash flows and an interest rate of 0.01.
+const char *const nofinitevalue =
+    "the net present value is not finite: a discount factor lies beyond the range of a double";
+
 const fault faults[] = {
-    {"NotANumber", "3 0\n0 x\n", 0, "bad file", "problem file malformed",
+    {"NotANumber", "3 0\n0 x\n", "bad file", "problem file malformed",
      "line 2: a whole number is expected", false},
-    {"EndsEarly", "3 0\n0 1 2 1 1 0\n2 1 3 1", 0, "bad file", "problem file malformed",
+    {"EndsEarly", "3 0\n0 1 2 1 1 0\n2 1 3 1", "bad file", "problem file malformed",
      "line 3: the file ends before the last record", false},
-    {"OneActivity", "1 0\n0 0\n", 0, "bad file", "problem file malformed",
+    {"OneActivity", "1 0\n0 0\n", "bad file", "problem file malformed",
      "line 1: the activity count 1 is below 2", false},
-    {"NegativeResourceCount", "3 -1\n0 0\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+    {"NegativeResourceCount", "3 -1\n0 0\n2 0\n0 0\n", "bad file", "problem file malformed",
      "line 1: the resource count -1 is negative", false},
-    {"SuccessorAboveCount", "3 0\n0 1 4 1 1 0\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+    {"SuccessorAboveCount", "3 0\n0 1 4 1 1 0\n2 0\n0 0\n", "bad file", "problem file malformed",
      "line 2: the successor number 4 lies outside 1..3", false},
-    {"SuccessorZero", "3 0\n0 1 2 1 1 0\n2 1 0 1 1 0\n0 0\n", 0, "bad file",
-     "problem file malformed", "line 3: the successor number 0 lies outside 1..3", false},
-    {"NegativeSuccessorCount", "3 0\n0 -1\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+    {"SuccessorZero", "3 0\n0 1 2 1 1 0\n2 1 0 1 1 0\n0 0\n", "bad file", "problem file malformed",
+     "line 3: the successor number 0 lies outside 1..3", false},
+    {"NegativeSuccessorCount", "3 0\n0 -1\n2 0\n0 0\n", "bad file", "problem file malformed",
      "line 2: the successor count -1 lies outside 0..1000", false},
-    {"SuccessorCountAboveCapacity", "3 0\n0 1001\n2 0\n0 0\n", 0, "bad file",
-     "problem file malformed", "line 2: the successor count 1001 lies outside 0..1000", false},
-    {"NumberBeyond32Bits", "3 0\n0 1 2 1 1 2147483648\n2 0\n0 0\n", 0, "bad file",
+    {"SuccessorCountAboveCapacity", "3 0\n0 1001\n2 0\n0 0\n", "bad file", "problem file malformed",
+     "line 2: the successor count 1001 lies outside 0..1000", false},
+    {"NumberBeyond32Bits", "3 0\n0 1 2 1 1 2147483648\n2 0\n0 0\n", "bad file",
      "problem file malformed", "line 2: the number lies outside the 32-bit range", false},
-    {"NegativeNumberBeyond32Bits", "-2147483649 0\n", 0, "bad file", "problem file malformed",
+    {"NegativeNumberBeyond32Bits", "-2147483649 0\n", "bad file", "problem file malformed",
      "line 1: the number lies outside the 32-bit range", false},
-    {"DurationOutOfRange", "3 0\n0 1 2 1 1 0\n100001 0\n0 0\n", 0, "bad file",
+    {"DurationOutOfRange", "3 0\n0 1 2 1 1 0\n100001 0\n0 0\n", "bad file",
      "problem file malformed", "line 3: the duration 100001 lies outside -100000..100000", false},
-    {"LagOutOfRange", "3 0\n0 1 2 1 1 -100001\n2 0\n0 0\n", 0, "bad file", "problem file malformed",
+    {"LagOutOfRange", "3 0\n0 1 2 1 1 -100001\n2 0\n0 0\n", "bad file", "problem file malformed",
      "line 2: the lag value -100001 lies outside -100000..100000", false},
-    // nullptr: D1.gpr is a directory, which opens but cannot be read.
-    {"Unreadable", nullptr, 0, "bad file", "problem file malformed",
-     "line 1: the file cannot be read", false},
-    {"TooManyActivities", "1001 0\n", 0, "maxact too low", "too many activities", nullptr, false},
+    {"Folder", folder, "bad file", "problem file malformed", "line 1: the file cannot be read",
+     false},
+    {"Fifo", fifo, "bad file", "problem file malformed", "line 1: the file cannot be read", false},
+    {"TooManyActivities", "1001 0\n", "maxact too low", "too many activities", nullptr, false},
     // 2 -> 3 and 3 -> 2, each a start-to-start lag of 1.
-    {"PositiveCycle", "4 0\n0 1 2 1 1 0\n1 1 3 1 1 1\n1 2 2 1 1 1 4 1 3 0\n0 0\n", 0, "infeasible",
+    {"PositiveCycle", "4 0\n0 1 2 1 1 0\n1 1 3 1 1 1\n1 2 2 1 1 1 4 1 3 0\n0 0\n", "infeasible",
      "no feasible schedule", "a cycle of positive length: 3 -> 2 -> 3", true},
     // 1 -> 2 with lag -5 and 2 -> 1 with lag 3: -2 as read, but normlags raises
     // the lag out of activity 1 to 0, and the cycle becomes 3 long.
-    {"PositiveCycleAfterNormalisation", "3 0\n0 2 2 1 1 -5 3 1 3 0\n1 2 1 1 1 3 3 1 3 0\n0 0\n", 0,
+    {"PositiveCycleAfterNormalisation", "3 0\n0 2 2 1 1 -5 3 1 3 0\n1 2 1 1 1 3 3 1 3 0\n0 0\n",
      "infeasible", "no feasible schedule", "a cycle of positive length: 2 -> 1 -> 2", true},
+    // 1 -> 2 (lag 0), 2 -> 3 (lag -1500), 3 -> 1 (lag 1500): a cycle of length
+    // 0. Activity 3 keeps its mark -999, and the lag 1500 from it pushes
+    // activity 1 to 501.
+    {"StartActivityPushedPastZero",
+     "5 0\n0 3 2 1 1 0 4 1 1 0 5 1 3 0\n1 2 3 1 1 -1500 5 1 3 0\n1 2 1 1 1 1500 5 1 3 0\n2 1 5 "
+     "1 3 0\n0 0\n",
+     "infeasible", "no feasible schedule",
+     "the lags into the start activity (file number 1) make it start at 501, not at 0", true},
     // Activity 2 lists the end with a start-to-finish lag of 0: the end may start
     // at 0, so the deadline is 0. normlags then makes the end wait until 2 has
     // finished at 5, after the deadline.
-    {"DeadlineNotMet", "3 0\n0 1 2 1 3 0\n5 1 3 1 2 0\n0 0\n", 0, "infeasible",
-     "no feasible schedule", "the earliest start 5 of the end activity lies after the deadline 0",
-     true},
-    {"NegativeDeadlineOffset", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n", -1, "infeasible",
-     "no feasible schedule", "the earliest start 2 of the end activity lies after the deadline 1",
-     true},
+    {"DeadlineNotMet", "3 0\n0 1 2 1 3 0\n5 1 3 1 2 0\n0 0\n", "infeasible", "no feasible schedule",
+     "the earliest start 5 of the end activity lies after the deadline 0", true},
+    {"NegativeDeadlineOffset", goodfile, "infeasible", "no feasible schedule",
+     "the earliest start 2 of the end activity lies after the deadline 1", true, -1},
     // Nothing lists activity 2.
-    {"NotReached", "3 0\n0 1 3 1 3 0\n2 1 3 1 3 0\n0 0\n", 0, "not connected",
-     "network not connected", "activity 2 is not joined to activity 1 by a chain of tight arcs",
-     true},
+    {"NotReached", "3 0\n0 1 3 1 3 0\n2 1 3 1 3 0\n0 0\n", "not connected", "network not connected",
+     "activity 2 is not joined to activity 1 by a chain of tight arcs", true},
     // Activity 3 is listed only with a maximal lag, which limits 2 and not 3.
-    {"ReachedOnlyByMaximalLag", "4 0\n0 1 2 1 3 0\n1 1 3 2 1 5\n1 1 4 1 3 0\n0 0\n", 0,
+    {"ReachedOnlyByMaximalLag", "4 0\n0 1 2 1 3 0\n1 1 3 2 1 5\n1 1 4 1 3 0\n0 0\n",
      "not connected", "network not connected",
      "activity 3 is not joined to activity 1 by a chain of tight arcs", true},
     // The end activity lists activity 2, which the tree then reaches through it.
-    {"EndActivityHasSuccessors", "3 0\n0 1 3 1 3 0\n3 0\n0 1 2 1 1 0\n", 0, "bad file",
+    {"EndActivityHasSuccessors", "3 0\n0 1 3 1 3 0\n3 0\n0 1 2 1 1 0\n", "bad file",
      "problem file malformed", "the end activity has successors", true},
     // Activity 2 lists no successor, so nothing bounds its delay, and with a
     // negative cash flow every delay pays.
-    {"UnboundedDelay", "3 0\n0 2 2 1 3 0 3 1 3 0\n2 0\n0 0\n", 0, "unbounded", "no finite optimum",
+    {"UnboundedDelay", "3 0\n0 2 2 1 3 0 3 1 3 0\n2 0\n0 0\n", "unbounded", "no finite optimum",
      "no arc limits the delay of file number 2, and delaying it pays", true},
+    // Activity 2 finishes at -100000: its discount factor exp(0.01 * 100000)
+    // lies beyond the range of a double.
+    {"FinishFarBeforeTimeZero", "3 0\n0 2 2 1 3 0 3 1 3 0\n-100000 1 3 1 3 0\n0 0\n", "unbounded",
+     "no finite optimum", nofinitevalue, true, 0, 0},
+    // A negative rate, and activity 2 (cash flow 239) delayed by a million.
+    {"NegativeRateAndLateFinish", goodfile, "unbounded", "no finite optimum", nofinitevalue, true,
+     1000000, 0, "-0.01"},
 };
 
 class BrokenFile : public testing::TestWithParam<fault> {};
@@ -210,7 +229,7 @@ TEST_P(BrokenFile, IsReportedAndTheRunEnds) {
   const fault &c = GetParam();
   scratch dir;
   place(dir.work() / "D1.gpr", c.file);
-  outcome r = runquorrel(dir, answers(1, 1, 100, c.offset, "0.01"));
+  outcome r = runquorrel(dir, answers(1, 1, c.pctneg, c.offset, c.interest));
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find(std::string("\n       D1\t\t\t\t\t ") + c.word + "\n\n Average"),
@@ -269,17 +288,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, AcceptedFile, testing::ValuesIn(accepteds),
                            return std::string(info.param.name);
                          });
 
-const char *const goodfile = "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n";
-
-// Every failure with a deadline offset of 0 in one run, each followed by a
-// solvable instance: every number gets its record, in order, and the run ends.
+// Every failure with the usual answers in one run, each followed by a
+// solvable instance: every number gets its record, in order, each reason
+// counts the lines of its own file, and the run ends.
 TEST(Faults, TheRunGoesOnAfterEachFailure) {
   scratch dir;
   std::string expected, reasons;
   int prob = 0;
   for (const fault &c : faults) {
-    // The unreadable file has a test of its own: AnUnreadableFileLeavesTheNextOneReadable.
-    if (c.offset != 0 || c.file == nullptr) continue;
+    if (!c.usual()) continue;
     ++prob;
     place(dir.work() / ("D" + std::to_string(prob) + ".gpr"), c.file);
     char record[160];
@@ -294,7 +311,7 @@ TEST(Faults, TheRunGoesOnAfterEachFailure) {
   outcome r = runquorrel(dir, answers(1, prob, 100, 0, "0.01"));
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(withoutlines(r.err), withoutlines(reasons));
+  EXPECT_EQ(r.err, reasons);
   // Blank out the solve times, which the clock decides.
   std::string results = slurp(dir.work() / "output.txt");
   for (std::size_t at = results.find("  -234.27 "); at != std::string::npos;
@@ -304,57 +321,22 @@ TEST(Faults, TheRunGoesOnAfterEachFailure) {
   EXPECT_NE(results.find("\n\n Average computation time (seconds)    : "), std::string::npos);
 }
 
-// The line numbers of a reason count from the top of its own file.
-// DISABLED: the reader keeps counting lines from the file read before.
-TEST(Faults, DISABLED_LinesAreCountedInEachFile) {
-  scratch dir;
-  put(dir.work() / "D1.gpr", goodfile);
-  put(dir.work() / "D2.gpr", "3 0\n0 x\n");
-  outcome r = runquorrel(dir, answers(1, 2, 100, 0, "0.01"));
-  ASSERT_FALSE(r.hung);
-  EXPECT_EQ(r.err, "D2.gpr: line 2: a whole number is expected\n");
-}
-
-// DISABLED: after a file that cannot be read, every later file of the run is
-// reported unreadable too.
-TEST(Faults, DISABLED_AnUnreadableFileLeavesTheNextOneReadable) {
-  scratch dir;
-  fs::create_directory(dir.work() / "D1.gpr");
-  put(dir.work() / "D2.gpr", goodfile);
-  outcome r = runquorrel(dir, answers(1, 2, 100, 0, "0.01"));
-  ASSERT_FALSE(r.hung);
-  EXPECT_EQ(r.err, "D1.gpr: line 1: the file cannot be read\n");
-  EXPECT_NE(r.out.find("\n       D2   optimal "), std::string::npos) << r.out;
-}
-
-// A FIFO named like an instance file has no writer and cannot be read twice.
-// DISABLED: opening it waits for a writer, so the run never ends.
-TEST(Faults, DISABLED_AFifoDoesNotStopTheRun) {
-  scratch dir;
-  ASSERT_EQ(mkfifo((dir.work() / "D1.gpr").c_str(), 0644), 0);
-  put(dir.work() / "D2.gpr", goodfile);
-  outcome r = runquorrel(dir, answers(1, 2, 100, 0, "0.01"));
-  ASSERT_FALSE(r.hung);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("\n       D2   optimal "), std::string::npos) << r.out;
-}
-
 // Runs instances the way the batch loop does and returns the statistics.
 struct batch {
   batch() : start(fs::current_path()) {
     fs::current_path(dir.work());
     r.outfile = std::tmpfile();
-    r.pctneg = 100;
-    r.interest = 0.01;
   }
   ~batch() {
     std::fclose(r.outfile);
     fs::current_path(start);
   }
-  void instance(const std::string &file, int offset = 0) {
+  void instance(const fault &c) {
     ++r.prob;
-    r.dlextra = offset;
-    put("D" + std::to_string(r.prob) + ".gpr", file);
+    r.pctneg = c.pctneg;
+    r.dlextra = c.offset;
+    r.interest = std::atof(c.interest);
+    place("D" + std::to_string(r.prob) + ".gpr", c.file);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     if (readinstance(r, p) != 0) {
@@ -372,19 +354,19 @@ struct batch {
 };
 
 TEST(Faults, FailuresLeaveTheStatisticsAlone) {
+  const fault good{"Good", goodfile, "", "", nullptr, true};
   batch b;
-  b.instance(goodfile);
+  b.instance(good);
   ASSERT_EQ(b.r.nrsolved, 1);
   const float sumtime = b.r.sumtime;
   const double sumsq = b.r.sumsq;
   for (const fault &c : faults) {
-    if (c.file == nullptr) continue;
-    b.instance(c.file, c.offset);
+    b.instance(c);
     EXPECT_EQ(b.r.nrsolved, 1) << c.name;
     EXPECT_EQ(b.r.sumtime, sumtime) << c.name;
     EXPECT_EQ(b.r.sumsq, sumsq) << c.name;
   }
-  b.instance(goodfile);
+  b.instance(good);
   EXPECT_EQ(b.r.nrsolved, 2);
 }
 
@@ -439,33 +421,10 @@ TEST(Faults, FuzzInputsAreHandledSoundly) {
   replay("regressions", false);
 }
 
-// DISABLED: faults found by the fuzzer and not mended yet; see
+// Faults found by the fuzzer and not mended yet (none at present); see
 // tests/fuzz/regressions/README.md.
 TEST(Faults, DISABLED_OpenFuzzFaults) {
-  EXPECT_GT(replay("regressions", true), 0);
-}
-
-// No instance is reported optimal with a value beyond the range of a double.
-// DISABLED: both are reported optimal, with a net present value of inf and -nan.
-TEST(Faults, DISABLED_NoOptimumWithoutAFiniteValue) {
-  const struct {
-    const char *file, *answers;
-  } cases[] = {
-      // Activity 2 finishes at -100000: its discount factor is exp(0.01 * 100000).
-      {"3 0\n0 2 2 1 3 0 3 1 3 0\n-100000 1 3 1 3 0\n0 0\n", "1\n1\n0\n0\n0.01\n"},
-      // A negative rate: activity 2 (cash flow 239) is delayed by a million.
-      {goodfile, "1\n1\n0\n1000000\n-0.01\n"},
-  };
-  for (const auto &c : cases) {
-    scratch dir;
-    put(dir.work() / "D1.gpr", c.file);
-    outcome r = runquorrel(dir, c.answers);
-    ASSERT_FALSE(r.hung);
-    EXPECT_EQ(r.status, 0);
-    const std::string results = slurp(dir.work() / "output.txt");
-    EXPECT_EQ(results.find("inf"), std::string::npos) << results;
-    EXPECT_EQ(results.find("nan"), std::string::npos) << results;
-  }
+  replay("regressions", true);
 }
 
 } // namespace
