@@ -2,13 +2,15 @@
 // whole-run measurements of the program.
 //
 //   quorrel-bench write DIR NRACT COUNT   the generated set of the table, as D1..DCOUNT.gpr
-//   quorrel-bench table [options]              the benchmark table (see usage)
+//   quorrel-bench table [options]         the benchmark table (see usage)
 //
 // For every instance of a set: read it with the program's reader, solve it
 // with the program's search (resetsearch to NPV), and solve the same linear
-// program with Clp's dual simplex from a cold start, in the variables
-// x_i = exp(-interest * (S_i - ES_i)) (so every coefficient lies in (0, 1]):
-// for every listed arc i -> j with lag l, x_j <= exp(-interest*(l + ES_i - ES_j)) x_i;
+// program with Clp's dual simplex from a cold start (no presolve, no scaling,
+// tolerances 1e-9), in the variables
+// x_i = exp(-interest * (S_i - ES_i)): for every listed arc i -> j with a lag l,
+// exp(-interest*(ES_j - ES_i - l)) x_j <= x_i (every coefficient in (0, 1]); an
+// arc into activity 0 (the deadline arc) is a lower bound on x_i instead;
 // x_0 = 1; 0 <= x_i <= 1; maximise sum cf_i exp(-interest*(ES_i + dur_i)) x_i.
 // Both are timed with a steady clock in the same process, alternating, and the
 // two NPVs must agree to 1e-9 relative.
@@ -171,13 +173,14 @@ struct lpmodel {
     m.loadProblem(ncol, nrow, start.data(), index.data(), value.data(), collb.data(),
                   colub.data(), obj.data(), rowlb.data(), rowub.data());
     m.setOptimizationDirection(-1.0);
-    m.setPrimalTolerance(1e-10);
-    m.setDualTolerance(1e-10);
+    // The variables are scaled already (every coefficient in (0, 1]); Clp's own
+    // scaling on top of that, or its default tolerances of 1e-7, leave some
+    // UBO1000 instances off by up to 80%. With these the NPVs agree to 1e-9.
+    m.scaling(0);
+    m.setPrimalTolerance(1e-9);
+    m.setDualTolerance(1e-9);
     m.dual();
-    if (m.status() != 0) {
-      std::fprintf(stderr, "clp status %d secondary %d\n", m.status(), m.secondaryStatus());
-      return std::nan("");
-    }
+    if (m.status() != 0) return std::nan("");
     const double *x = m.getColSolution();
     double v = 0.0;
     for (int c = ncol - 1; c >= 1; --c) v += weight[c] * x[c];
@@ -395,6 +398,7 @@ void usage() {
                "  --count N  generated instances per size (default 100)\n"
                "  --reps R   repetitions of each solve, alternating (default 5)\n"
                "  --runs R   whole runs of quorrel per set, median (default 3)\n"
+               "  --files N  at most N instances of each benchmark set (default all)\n"
                "  --sets DIR the benchmark folders UBO500, UBO1000 (default ../shared/benchmarks)\n"
                "  --work DIR where the instance files for the whole runs go (default bench-work)\n"
                "  --only S   only the sets whose name contains S\n");
@@ -410,7 +414,7 @@ int writecommand(int argc, char **argv) {
 }
 
 int tablecommand(int argc, char **argv) {
-  int count = 100, reps = 5, runs = 3;
+  int count = 100, reps = 5, runs = 3, files = 1000;
   fs::path sets = fs::path(QUORREL_SOURCE_DIR) / ".." / "shared" / "benchmarks";
   fs::path work = "bench-work";
   std::string only;
@@ -423,6 +427,7 @@ int tablecommand(int argc, char **argv) {
     if (o == "--count") count = std::atoi(argv[++a]);
     else if (o == "--reps") reps = std::atoi(argv[++a]);
     else if (o == "--runs") runs = std::atoi(argv[++a]);
+    else if (o == "--files") files = std::atoi(argv[++a]);
     else if (o == "--sets") sets = argv[++a];
     else if (o == "--work") work = argv[++a];
     else if (o == "--only") only = argv[++a];
@@ -435,7 +440,10 @@ int tablecommand(int argc, char **argv) {
   for (int n : {100, 500, 1000}) all.push_back(generated(n, count));
   for (const char *name : {"UBO500", "UBO1000"}) {
     instanceset set;
-    if (benchmarkset(sets / name, name, set)) all.push_back(std::move(set));
+    if (benchmarkset(sets / name, name, set)) {
+      if (static_cast<int>(set.texts.size()) > files) set.texts.resize(files);
+      all.push_back(std::move(set));
+    }
     else std::fprintf(stderr, "quorrel-bench: %s not found under %s\n", name, sets.c_str());
   }
   const setting settings[] = {{"base", 50, 10, 0.01}, {"hard", 50, 1000, 0.05}};

@@ -18,21 +18,37 @@ namespace {
 
 using bits64 = std::uint64_t;
 
-inline void add64(bits64 *set, int i) { set[i >> 6] |= bits64{1} << (i & 63); }
+// A set of activities with a summary word per 64 words, so that finding the
+// next member below a point skips empty words at once.
+struct pendset {
+  bits64 *lo, *hi;
 
-// The highest member of `set` that is at most `from`, removed; -1 when none.
-inline int takehighest(bits64 *set, int from) {
-  if (from < 0) return -1;
-  int w = from >> 6;
-  bits64 x = set[w] & (~bits64{0} >> (63 - (from & 63)));
-  while (x == 0) {
-    if (--w < 0) return -1;
-    x = set[w];
+  void add(int i) {
+    lo[i >> 6] |= bits64{1} << (i & 63);
+    hi[i >> 12] |= bits64{1} << ((i >> 6) & 63);
   }
-  int b = 63 - __builtin_clzll(x);
-  set[w] &= ~(bits64{1} << b);
-  return 64 * w + b;
-}
+  // The highest member that is at most `from`, removed; -1 when none.
+  int take(int from) {
+    if (from < 0) return -1;
+    int w = from >> 6;
+    bits64 x = lo[w] & (~bits64{0} >> (63 - (from & 63)));
+    if (x == 0) {
+      if (--w < 0) return -1;
+      int h = w >> 6;
+      bits64 y = hi[h] & (~bits64{0} >> (63 - (w & 63)));
+      while (y == 0) {
+        if (--h < 0) return -1;
+        y = hi[h];
+      }
+      w = 64 * h + 63 - __builtin_clzll(y);
+      x = lo[w];
+    }
+    int b = 63 - __builtin_clzll(x);
+    lo[w] &= ~(bits64{1} << b);
+    if (lo[w] == 0) hi[w >> 6] &= ~(bits64{1} << (w & 63));
+    return 64 * w + b;
+  }
+};
 
 // The marginal value of delaying i, a = -interest*cf, b = -interest*(st+dur),
 // exp(b)*a; computed again only when st+dur, cf or the rate changed.
@@ -138,16 +154,22 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     }
   }
 
+  // An activity can be closed by the first pass only while it has no open
+  // tree predecessor and at most one open tree successor, by the second only
+  // in the mirror case (none at all stops at the assertion). Only such
+  // activities are put up for a pass, and again whenever their counts change.
   const int words = (n + 63) >> 6;
-  bits64 *pend1 = s.pending1.data(), *pend2 = s.pending2.data();
-  for (int w = 0; w < words; ++w) pend1[w] = pend2[w] = 0;
-  for (int i = 1; i < n; ++i) {
-    if (i < n - 1) add64(pend1, i);
-    add64(pend2, i);
-  }
+  bits64 *p1 = s.pending1.data(), *p2 = s.pending2.data();
+  const int summary = (words + 63) >> 6;
+  pendset pend1{p1, p1 + words}, pend2{p2, p2 + words};
+  for (int w = 0; w < words + summary; ++w) p1[w] = p2[w] = 0;
+  auto putup = [&](int k) {
+    if (openpred[k] == 0 && opensuc[k] <= 1 && k < n - 1) pend1.add(k);
+    if (opensuc[k] == 0 && openpred[k] <= 1) pend2.add(k);
+  };
+  for (int i = 1; i < n; ++i) putup(i);
 
-  // Closing i: its open neighbours count one open neighbour less, and both
-  // kinds of pass must look at them again.
+  // Closing i: its open neighbours count one open neighbour less.
   const int *adj = s.adj.data();
   auto close = [&](int i) {
     open[i >> 5] &= ~bit[i & 31];
@@ -155,10 +177,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       int k = adj[e] >> 1;
       if ((adj[e] & 1) == 0) --openpred[k];
       else --opensuc[k];
-      if (k != 0 && settest(open, k)) {
-        if (k < n - 1) add64(pend1, k);
-        add64(pend2, k);
-      }
+      if (k != 0 && settest(open, k)) putup(k);
     }
   };
   // The entry of the open neighbour of i of the kind asked for (0 successor,
@@ -175,7 +194,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     // First pass: leaves that hang by a tree arc leaving them are merged into
     // their neighbour whatever their value. Activity 0 and the end activity
     // are not examined; i runs down so a new leaf below i is met in this pass.
-    for (int i = takehighest(pend1, n - 2); i >= 1; i = takehighest(pend1, i - 1)) {
+    for (int i = pend1.take(n - 2); i >= 1; i = pend1.take(i - 1)) {
       if (!settest(open, i) || openpred[i] != 0) continue;
       int ss = opensuc[i];
       if (ss >= 2) continue;
@@ -187,7 +206,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     }
     // Second pass: leaves that hang by a tree arc entering them are cut off
     // when their dcf sum is strictly positive, merged otherwise (0.0 merges).
-    for (int i = takehighest(pend2, n - 1); i >= 1; i = takehighest(pend2, i - 1)) {
+    for (int i = pend2.take(n - 1); i >= 1; i = pend2.take(i - 1)) {
       if (!settest(open, i) || opensuc[i] != 0) continue;
       int ss = openpred[i];
       if (ss >= 2) continue;

@@ -28,8 +28,8 @@
 //   adjfirst, adj               tree neighbours of one search run: 2*k+0 for a tree
 //             successor k, 2*k+1 for a tree predecessor k
 //   opensuc, openpred           open tree successors and predecessors of each activity
-//   pending1, pending2          activities whose counts changed since the first
-//             (second) pass last looked at them; 64 activities a word
+//   pending1, pending2          activities that the next first (second) pass
+//             must look at: 64 activities a word, then a summary bit per word
 //   dirtyrows, nrdirty          subtree rows that hold more than their own activity
 //   rowsclean nrbin for which every other subtree row is known to be {i}
 //   cuthead, cuttail, nrcut     cut subtrees of the last run in cut order, and the
