@@ -61,7 +61,7 @@ searchstate::searchstate(int capacity)
       adj(2 * static_cast<std::size_t>(capacity + 1)), opensuc(capacity + 1),
       openpred(capacity + 1), pending1(capacity / 64 + capacity / 4096 + 4),
       pending2(pending1.size()),
-      dirtyrows(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1),
+      dirtyrows(capacity + 1), rowdirty(capacity + 1), isopen(capacity + 1), closeorder(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1),
       cutslot(capacity + 1), bestslack(capacity + 1), bestarc(capacity + 1),
       dcfat(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1),
       ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()),

@@ -70,13 +70,17 @@ inline double marginal(const project &p, searchstate &s, int i, double interest)
 // cancel counts as 0.0. Owners are set once the run is over.
 inline void merge(searchstate &s, int i, int j) {
   s.dcf[j] = s.dcf[j] + s.dcf[i];
+  s.owner[i] = j;
   word *into = s.subtree(j);
   const word *from = s.subtree(i);
   const int lo = s.grouplo[i], hi = s.grouphi[i];
   for (int w = lo; w <= hi; ++w) into[w] |= from[w];
   if (lo < s.grouplo[j]) s.grouplo[j] = lo;
   if (hi > s.grouphi[j]) s.grouphi[j] = hi;
-  s.dirtyrows[s.nrdirty++] = j;
+  if (s.rowdirty[j] == 0) {
+    s.rowdirty[j] = 1;
+    s.dirtyrows[s.nrdirty++] = j;
+  }
 }
 
 } // namespace
@@ -91,6 +95,10 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     int left = n - 32 * w;
     open[w] = left >= 32 ? ~word{0} : (word{1} << left) - 1;
   }
+  char *isopen = s.isopen.data();
+  std::memset(isopen, 1, static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) s.owner[i] = i;
+  s.nrclosed = 0;
 
   // Subtree rows back to {i}: all of them the first time for an instance,
   // afterwards only those that groups were merged into.
@@ -100,6 +108,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       setclear(group, nrbin);
       setadd(group, i);
       s.grouplo[i] = s.grouphi[i] = i >> 5;
+      s.rowdirty[i] = 0;
     }
     s.rowsclean = nrbin;
   } else {
@@ -109,6 +118,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       for (int w = s.grouplo[i]; w <= s.grouphi[i]; ++w) group[w] = 0;
       setadd(group, i);
       s.grouplo[i] = s.grouphi[i] = i >> 5;
+      s.rowdirty[i] = 0;
     }
   }
   s.nrdirty = 0;
@@ -173,18 +183,20 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   const int *adj = s.adj.data();
   auto close = [&](int i) {
     open[i >> 5] &= ~bit[i & 31];
+    isopen[i] = 0;
+    s.closeorder[s.nrclosed++] = i;
     for (int e = first[i]; e < first[i + 1]; ++e) {
       int k = adj[e] >> 1;
       if ((adj[e] & 1) == 0) --openpred[k];
       else --opensuc[k];
-      if (k != 0 && settest(open, k)) putup(k);
+      if (k != 0 && isopen[k] != 0) putup(k);
     }
   };
   // The entry of the open neighbour of i of the kind asked for (0 successor,
   // 1 predecessor).
   auto soleopen = [&](int i, int kind) {
     for (int e = first[i]; e < first[i + 1]; ++e)
-      if ((adj[e] & 1) == kind && settest(open, adj[e] >> 1)) return e;
+      if ((adj[e] & 1) == kind && isopen[adj[e] >> 1] != 0) return e;
     return -1;
   };
 
@@ -195,7 +207,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     // their neighbour whatever their value. Activity 0 and the end activity
     // are not examined; i runs down so a new leaf below i is met in this pass.
     for (int i = pend1.take(n - 2); i >= 1; i = pend1.take(i - 1)) {
-      if (!settest(open, i) || openpred[i] != 0) continue;
+      if (isopen[i] == 0 || openpred[i] != 0) continue;
       int ss = opensuc[i];
       if (ss >= 2) continue;
       QCHECK(ss > 0, "ss>0", "quorrel");
@@ -207,7 +219,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     // Second pass: leaves that hang by a tree arc entering them are cut off
     // when their dcf sum is strictly positive, merged otherwise (0.0 merges).
     for (int i = pend2.take(n - 1); i >= 1; i = pend2.take(i - 1)) {
-      if (!settest(open, i) || opensuc[i] != 0) continue;
+      if (isopen[i] == 0 || opensuc[i] != 0) continue;
       int ss = openpred[i];
       if (ss >= 2) continue;
       QCHECK(ss != 0, "ss!=0", "quorrel");
@@ -229,16 +241,12 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   } while (closed > 0);
 
   // Every activity ends in one group: that of a cut head or of an activity
-  // still open; its owner is that group's head.
-  auto own = [&](int h) {
-    setwalkrange(s.subtree(h), s.grouplo[h], s.grouphi[h], [&](int k) {
-      s.owner[k] = h;
-      return true;
-    });
-  };
-  for (int c = 0; c < s.nrcut; ++c) own(s.cuthead[c]);
-  setwalk(open, nullptr, nrbin, [&](int h) {
-    own(h);
-    return true;
-  });
+  // still open, and its owner is that group's head. owner holds, for each
+  // merged activity, the group it was merged into; that group's head closed
+  // later or never, so going back over the closings settles every owner.
+  int *owner = s.owner.data();
+  for (int c = s.nrclosed - 1; c >= 0; --c) {
+    int k = s.closeorder[c];
+    owner[k] = owner[owner[k]];
+  }
 }

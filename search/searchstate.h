@@ -30,7 +30,9 @@
 //   opensuc, openpred           open tree successors and predecessors of each activity
 //   pending1, pending2          activities that the next first (second) pass
 //             must look at: 64 activities a word, then a summary bit per word
-//   dirtyrows, nrdirty          subtree rows that hold more than their own activity
+//   dirtyrows, nrdirty, rowdirty  subtree rows that hold more than their own activity
+//   isopen    openset as one flag per activity
+//   closeorder, nrclosed        the activities closed in one run, in that order
 //   rowsclean nrbin for which every other subtree row is known to be {i}
 //   cuthead, cuttail, nrcut     cut subtrees of the last run in cut order, and the
 //             tail of each one's cut arc
@@ -81,6 +83,9 @@ struct searchstate {
   std::vector<int> adjfirst, adj, opensuc, openpred;
   std::vector<std::uint64_t> pending1, pending2;
   std::vector<int> dirtyrows;
+  std::vector<char> rowdirty, isopen;
+  std::vector<int> closeorder;
+  int nrclosed = 0;
   int nrdirty = 0;
   int rowsclean = 0;
   std::vector<int> cuthead, cuttail, cutslot;
