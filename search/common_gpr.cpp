@@ -58,6 +58,7 @@ searchstate::searchstate(int capacity)
       arctail(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
       predarc(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
       arcfirst(capacity + 2), predfirst(capacity + 2), adjfirst(capacity + 2),
+      adjmid(capacity + 2),
       adj(2 * static_cast<std::size_t>(capacity + 1)), opensuc(capacity + 1),
       openpred(capacity + 1), pending1(capacity / 64 + capacity / 4096 + 4),
       pending2(pending1.size()),

@@ -149,18 +149,27 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     }
     s.nrtree = kept;
   }
+  // Row i of adj: its tree successors from first[i], its tree predecessors
+  // from mid[i], up to first[i+1].
+  int *mid = s.adjmid.data();
   first[0] = 0;
-  for (int i = 0; i < n; ++i) first[i + 1] = first[i] + opensuc[i] + openpred[i];
+  for (int i = 0; i < n; ++i) {
+    mid[i] = first[i] + opensuc[i];
+    first[i + 1] = mid[i] + openpred[i];
+  }
   {
-    int *fill = s.cutslot.data(); // borrowed as a cursor per activity
-    for (int i = 0; i < n; ++i) fill[i] = first[i];
+    int *sucfill = s.cutslot.data(), *predfill = s.heappos.data(); // borrowed as cursors
+    for (int i = 0; i < n; ++i) {
+      sucfill[i] = first[i];
+      predfill[i] = mid[i];
+    }
     int *adj = s.adj.data(), *adjarc = s.adjarc.data();
     for (int t = 0; t < s.nrtree; ++t) {
       int i = s.ttail[t], j = s.thead[t];
-      adjarc[fill[i]] = t;
-      adj[fill[i]++] = 2 * j; // tree successor
-      adjarc[fill[j]] = t;
-      adj[fill[j]++] = 2 * i + 1; // tree predecessor
+      adjarc[sucfill[i]] = t;
+      adj[sucfill[i]++] = j;
+      adjarc[predfill[j]] = t;
+      adj[predfill[j]++] = i;
     }
   }
 
@@ -185,18 +194,21 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     open[i >> 5] &= ~bit[i & 31];
     isopen[i] = 0;
     s.closeorder[s.nrclosed++] = i;
-    for (int e = first[i]; e < first[i + 1]; ++e) {
-      int k = adj[e] >> 1;
-      if ((adj[e] & 1) == 0) --openpred[k];
-      else --opensuc[k];
+    for (int e = first[i]; e < mid[i]; ++e) {
+      int k = adj[e];
+      --openpred[k];
+      if (k != 0 && isopen[k] != 0) putup(k);
+    }
+    for (int e = mid[i]; e < first[i + 1]; ++e) {
+      int k = adj[e];
+      --opensuc[k];
       if (k != 0 && isopen[k] != 0) putup(k);
     }
   };
-  // The entry of the open neighbour of i of the kind asked for (0 successor,
-  // 1 predecessor).
-  auto soleopen = [&](int i, int kind) {
-    for (int e = first[i]; e < first[i + 1]; ++e)
-      if ((adj[e] & 1) == kind && isopen[adj[e] >> 1] != 0) return e;
+  // The entry of the open neighbour of i in adj[from..to).
+  auto soleopen = [&](int from, int to) {
+    for (int e = from; e < to; ++e)
+      if (isopen[adj[e]] != 0) return e;
     return -1;
   };
 
@@ -211,7 +223,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       int ss = opensuc[i];
       if (ss >= 2) continue;
       QCHECK(ss > 0, "ss>0", "quorrel");
-      int j = adj[soleopen(i, 0)] >> 1;
+      int j = adj[soleopen(first[i], mid[i])];
       merge(s, i, j);
       close(i);
       ++closed;
@@ -223,8 +235,8 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       int ss = openpred[i];
       if (ss >= 2) continue;
       QCHECK(ss != 0, "ss!=0", "quorrel");
-      int e = soleopen(i, 1);
-      int j = adj[e] >> 1;
+      int e = soleopen(mid[i], first[i + 1]);
+      int j = adj[e];
       ++closed;
       close(i);
       if (s.dcf[i] > 0.0) {

@@ -25,8 +25,8 @@
 //             the deadline arc included.
 //   predfirst, predarc          the same arcs grouped by head (arc numbers)
 //   arctail   tail of each arc
-//   adjfirst, adj               tree neighbours of one search run: 2*k+0 for a tree
-//             successor k, 2*k+1 for a tree predecessor k
+//   adjfirst, adjmid, adj       tree neighbours of one search run: the tree
+//             successors of i from adjfirst[i], its tree predecessors from adjmid[i]
 //   opensuc, openpred           open tree successors and predecessors of each activity
 //   pending1, pending2          activities that the next first (second) pass
 //             must look at: 64 activities a word, then a summary bit per word
@@ -80,7 +80,7 @@ struct searchstate {
 
   std::unique_ptr<int[]> archead, arclag, arctail, predarc; // room for every list entry
   std::vector<int> arcfirst, predfirst;
-  std::vector<int> adjfirst, adj, opensuc, openpred;
+  std::vector<int> adjfirst, adjmid, adj, opensuc, openpred;
   std::vector<std::uint64_t> pending1, pending2;
   std::vector<int> dirtyrows;
   std::vector<char> rowdirty, isopen;
