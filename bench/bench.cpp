@@ -197,6 +197,14 @@ struct setresult {
   int runmismatch = -1; // instances whose results-file record differs from the in-process solve
 };
 
+// The file name of instance k, without a string concatenation that GCC 12
+// warns about falsely (-Wrestrict).
+std::string gprname(std::size_t k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "D%zu.gpr", k);
+  return name;
+}
+
 // One set under one setting: every instance solved by both, `reps` times alternating.
 void measure(const instanceset &set, const setting &g, int reps, setresult &out,
              std::vector<int> &nriters, std::vector<double> &npvs) {
@@ -264,7 +272,7 @@ void measure(const instanceset &set, const setting &g, int reps, setresult &out,
 void writeset(const instanceset &set, const fs::path &dir) {
   fs::create_directories(dir);
   for (std::size_t k = 0; k < set.texts.size(); ++k) {
-    std::ofstream f(dir / ("D" + std::to_string(k + 1) + ".gpr"), std::ios::binary);
+    std::ofstream f(dir / gprname(k + 1), std::ios::binary);
     f << set.texts[k];
   }
 }
@@ -324,7 +332,7 @@ double readonly(const fs::path &dir, int count, int capacity) {
   static numberreader in;
   auto t0 = clk::now();
   for (int k = 1; k <= count; ++k) {
-    std::string name = (dir / ("D" + std::to_string(k) + ".gpr")).string();
+    std::string name = (dir / gprname(static_cast<std::size_t>(k))).string();
     diagnosis d;
     if (in.openfile(name.c_str())) readgpr(*p, in, d);
   }
