@@ -65,40 +65,32 @@ inline double marginal(const project &p, searchstate &s, int i, double interest)
   return v;
 }
 
-// Merges the group of i into that of j. The dcf sums follow the order of the
-// merges, which fixes their rounding and so whether a group whose cash flows
-// cancel counts as 0.0. Owners are set once the run is over.
-inline void merge(searchstate &s, int i, int j) {
-  s.dcf[j] = s.dcf[j] + s.dcf[i];
-  s.owner[i] = j;
-  word *into = s.subtree(j);
-  const word *from = s.subtree(i);
-  const int lo = s.grouplo[i], hi = s.grouphi[i];
-  for (int w = lo; w <= hi; ++w) into[w] |= from[w];
-  if (lo < s.grouplo[j]) s.grouplo[j] = lo;
-  if (hi > s.grouphi[j]) s.grouphi[j] = hi;
-  if (s.rowdirty[j] == 0) {
-    s.rowdirty[j] = 1;
-    s.dirtyrows[s.nrdirty++] = j;
-  }
-}
-
 } // namespace
 
 void recursivesearch(const project &p, searchstate &s, double interest) {
+  // The tables are reached through local pointers and the counters kept in
+  // locals, so that a store into one table does not make the compiler load
+  // the others' addresses again.
   const int n = p.nract;
   const int nrbin = s.nrbin;
   word *open = s.openset.data();
   word *shift = s.shiftset.data();
+  char *isopen = s.isopen.data();
+  int *owner = s.owner.data();
+  double *dcf = s.dcf.data();
+  int *grouplo = s.grouplo.data(), *grouphi = s.grouphi.data();
+  char *rowdirty = s.rowdirty.data();
+  int *dirtyrows = s.dirtyrows.data();
+  int *closeorder = s.closeorder.data();
+  int nrdirty = s.nrdirty, nrclosed = 0, nrcut = 0;
+
   setclear(shift, nrbin);
   for (int w = 0; w < nrbin; ++w) {
     int left = n - 32 * w;
     open[w] = left >= 32 ? ~word{0} : (word{1} << left) - 1;
   }
-  char *isopen = s.isopen.data();
   std::memset(isopen, 1, static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) s.owner[i] = i;
-  s.nrclosed = 0;
+  for (int i = 0; i < n; ++i) owner[i] = i;
 
   // Subtree rows back to {i}: all of them the first time for an instance,
   // afterwards only those that groups were merged into.
@@ -107,69 +99,68 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       word *group = s.subtree(i);
       setclear(group, nrbin);
       setadd(group, i);
-      s.grouplo[i] = s.grouphi[i] = i >> 5;
-      s.rowdirty[i] = 0;
+      grouplo[i] = grouphi[i] = i >> 5;
+      rowdirty[i] = 0;
     }
     s.rowsclean = nrbin;
   } else {
-    for (int k = 0; k < s.nrdirty; ++k) {
-      int i = s.dirtyrows[k];
+    for (int k = 0; k < nrdirty; ++k) {
+      int i = dirtyrows[k];
       word *group = s.subtree(i);
-      for (int w = s.grouplo[i]; w <= s.grouphi[i]; ++w) group[w] = 0;
+      for (int w = grouplo[i]; w <= grouphi[i]; ++w) group[w] = 0;
       setadd(group, i);
-      s.grouplo[i] = s.grouphi[i] = i >> 5;
-      s.rowdirty[i] = 0;
+      grouplo[i] = grouphi[i] = i >> 5;
+      rowdirty[i] = 0;
     }
   }
-  s.nrdirty = 0;
-  s.nrcut = 0;
+  nrdirty = 0;
 
   if (std::memcmp(&s.dcfrate, &interest, sizeof interest) != 0) {
     for (int i = 0; i <= s.maxact; ++i) s.dcfknown[i] = 0;
     s.dcfrate = interest;
   }
-  for (int i = n - 1; i >= 0; --i) s.dcf[i] = marginal(p, s, i, interest);
+  for (int i = n - 1; i >= 0; --i) dcf[i] = marginal(p, s, i, interest);
 
   // The tree neighbours of every activity, and the counts of the open ones,
   // from the list of tree arcs (dropping those the last shift step removed).
-  int *first = s.adjfirst.data();
+  int *first = s.adjfirst.data(), *mid = s.adjmid.data();
   int *opensuc = s.opensuc.data(), *openpred = s.openpred.data();
+  int *adj = s.adj.data(), *adjarc = s.adjarc.data();
   for (int i = 0; i < n; ++i) opensuc[i] = openpred[i] = 0;
   {
+    int *ttail = s.ttail.data(), *thead = s.thead.data();
+    char *tdead = s.tdead.data();
     int kept = 0;
     for (int t = 0; t < s.nrtree; ++t) {
-      if (s.tdead[t] != 0) continue;
-      int i = s.ttail[t], j = s.thead[t];
-      s.ttail[kept] = i;
-      s.thead[kept] = j;
-      s.tdead[kept] = 0;
+      if (tdead[t] != 0) continue;
+      int i = ttail[t], j = thead[t];
+      ttail[kept] = i;
+      thead[kept] = j;
+      tdead[kept] = 0;
       ++kept;
       ++opensuc[i];
       ++openpred[j];
     }
     s.nrtree = kept;
-  }
-  // Row i of adj: its tree successors from first[i], its tree predecessors
-  // from mid[i], up to first[i+1].
-  int *mid = s.adjmid.data();
-  first[0] = 0;
-  for (int i = 0; i < n; ++i) {
-    mid[i] = first[i] + opensuc[i];
-    first[i + 1] = mid[i] + openpred[i];
-  }
-  {
+    // Row i of adj: its tree successors from first[i], its tree predecessors
+    // from mid[i], up to first[i+1].
+    first[0] = 0;
+    for (int i = 0; i < n; ++i) {
+      mid[i] = first[i] + opensuc[i];
+      first[i + 1] = mid[i] + openpred[i];
+    }
     int *sucfill = s.cutslot.data(), *predfill = s.heappos.data(); // borrowed as cursors
     for (int i = 0; i < n; ++i) {
       sucfill[i] = first[i];
       predfill[i] = mid[i];
     }
-    int *adj = s.adj.data(), *adjarc = s.adjarc.data();
-    for (int t = 0; t < s.nrtree; ++t) {
-      int i = s.ttail[t], j = s.thead[t];
-      adjarc[sucfill[i]] = t;
-      adj[sucfill[i]++] = j;
-      adjarc[predfill[j]] = t;
-      adj[predfill[j]++] = i;
+    for (int t = 0; t < kept; ++t) {
+      int i = ttail[t], j = thead[t];
+      int e = sucfill[i]++, f = predfill[j]++;
+      adjarc[e] = t;
+      adj[e] = j;
+      adjarc[f] = t;
+      adj[f] = i;
     }
   }
 
@@ -189,17 +180,17 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   for (int i = 1; i < n; ++i) putup(i);
 
   // Closing i: its open neighbours count one open neighbour less.
-  const int *adj = s.adj.data();
   auto close = [&](int i) {
     open[i >> 5] &= ~bit[i & 31];
     isopen[i] = 0;
-    s.closeorder[s.nrclosed++] = i;
-    for (int e = first[i]; e < mid[i]; ++e) {
+    closeorder[nrclosed++] = i;
+    const int m = mid[i], last = first[i + 1];
+    for (int e = first[i]; e < m; ++e) {
       int k = adj[e];
       --openpred[k];
       if (k != 0 && isopen[k] != 0) putup(k);
     }
-    for (int e = mid[i]; e < first[i + 1]; ++e) {
+    for (int e = m; e < last; ++e) {
       int k = adj[e];
       --opensuc[k];
       if (k != 0 && isopen[k] != 0) putup(k);
@@ -210,6 +201,23 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     for (int e = from; e < to; ++e)
       if (isopen[adj[e]] != 0) return e;
     return -1;
+  };
+  // Merges the group of i into that of j. The dcf sums follow the order of
+  // the merges, which fixes their rounding and so whether a group whose cash
+  // flows cancel counts as 0.0. Owners are settled once the run is over.
+  auto merge = [&](int i, int j) {
+    dcf[j] = dcf[j] + dcf[i];
+    owner[i] = j;
+    word *into = s.subtree(j);
+    const word *from = s.subtree(i);
+    const int lo = grouplo[i], hi = grouphi[i];
+    for (int w = lo; w <= hi; ++w) into[w] |= from[w];
+    if (lo < grouplo[j]) grouplo[j] = lo;
+    if (hi > grouphi[j]) grouphi[j] = hi;
+    if (rowdirty[j] == 0) {
+      rowdirty[j] = 1;
+      dirtyrows[nrdirty++] = j;
+    }
   };
 
   int closed;
@@ -224,7 +232,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       if (ss >= 2) continue;
       QCHECK(ss > 0, "ss>0", "quorrel");
       int j = adj[soleopen(first[i], mid[i])];
-      merge(s, i, j);
+      merge(i, j);
       close(i);
       ++closed;
     }
@@ -239,15 +247,15 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       int j = adj[e];
       ++closed;
       close(i);
-      if (s.dcf[i] > 0.0) {
+      if (dcf[i] > 0.0) {
         const word *group = s.subtree(i);
-        for (int w = s.grouplo[i]; w <= s.grouphi[i]; ++w) shift[w] |= group[w];
-        s.cuthead[s.nrcut] = i;
-        s.cuttail[s.nrcut] = j;
-        s.cutarc[s.nrcut] = s.adjarc[e];
-        ++s.nrcut;
+        for (int w = grouplo[i]; w <= grouphi[i]; ++w) shift[w] |= group[w];
+        s.cuthead[nrcut] = i;
+        s.cuttail[nrcut] = j;
+        s.cutarc[nrcut] = adjarc[e];
+        ++nrcut;
       } else {
-        merge(s, i, j);
+        merge(i, j);
       }
     }
   } while (closed > 0);
@@ -256,9 +264,11 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   // still open, and its owner is that group's head. owner holds, for each
   // merged activity, the group it was merged into; that group's head closed
   // later or never, so going back over the closings settles every owner.
-  int *owner = s.owner.data();
-  for (int c = s.nrclosed - 1; c >= 0; --c) {
-    int k = s.closeorder[c];
+  for (int c = nrclosed - 1; c >= 0; --c) {
+    int k = closeorder[c];
     owner[k] = owner[owner[k]];
   }
+  s.nrdirty = nrdirty;
+  s.nrclosed = nrclosed;
+  s.nrcut = nrcut;
 }
