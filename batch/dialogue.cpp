@@ -39,7 +39,7 @@ bool readanswer(char *text, std::size_t size) {
 int askint(const char *prompt, const char *question, long lo, long hi) {
   std::printf("%s", prompt);
   std::fflush(stdout);
-  char text[64];
+  char text[256];
   if (!readanswer(text, sizeof text)) badanswer(question, "the input ended before this answer");
   char *end = nullptr;
   errno = 0;
@@ -56,12 +56,11 @@ int askint(const char *prompt, const char *question, long lo, long hi) {
 double askdouble(const char *prompt, const char *question) {
   std::printf("%s", prompt);
   std::fflush(stdout);
-  char text[64];
+  char text[256];
   if (!readanswer(text, sizeof text)) badanswer(question, "the input ended before this answer");
   char *end = nullptr;
-  errno = 0;
   double v = std::strtod(text, &end);
-  if (end == text || *end != 0 || !std::isfinite(v) || errno == ERANGE)
+  if (end == text || *end != 0 || !std::isfinite(v))
     badanswer(question, "a finite decimal number is expected");
   return v;
 }

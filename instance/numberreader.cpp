@@ -62,12 +62,16 @@ static bool blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 numberreader::result numberreader::next(int &value) {
   int c = peek();
+  const int numberline = line;
   while (c >= 0 && blank(c)) {
     if (c == '\n') ++line;
     ++pos;
     c = peek();
   }
-  if (c < 0) return failed ? unreadable : endoffile;
+  if (c < 0) {
+    line = numberline; // the end comes after the last number, not on the line below it
+    return failed ? unreadable : endoffile;
+  }
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';

@@ -73,6 +73,8 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
     int v = order[k], u = parent[v];
     double tolerance = 1e-9 * size_[v] + 1e-300;
     bool enters = settest(s.treesuc(u), v); // tree arc u -> v enters the side of v
+    if (!std::isfinite(sum[v]))
+      return fail("the dcf sum beyond tree arc %d -> %d is not finite", u, v);
     if (enters && sum[v] > tolerance)
       return fail("delaying the side of tree arc %d -> %d would pay", u, v);
     if (!enters && sum[v] < -tolerance)
