@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <utility>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,41 +34,52 @@ void namecycle(const project &p, const std::vector<int> &pred, int from, diagnos
 
 } // namespace
 
-bool relaxstarts(project &p, diagnosis &d) {
-  // Full passes until one changes nothing: rows in increasing index, each row
-  // from its last entry to its first, a new start time used at once. Without a
-  // cycle of positive length every value is final after nract-1 passes, so a
-  // change in pass nract proves such a cycle; so does a value above the
-  // longest simple chain of lags, which also keeps the sums inside 32 bits.
-  //
-  // A row whose start time did not change since the row was last scanned
-  // cannot improve anything, so a pass scans only the rows that changed: those
-  // that changed behind the scan wait for the next pass, those ahead of it are
-  // scanned in this one. Every improvement, its order and the pass it falls in
-  // are those of the full passes, and so is a reported cycle.
+namespace {
+
+// Working tables of the relaxation, sized once per capacity.
+struct relaxtables {
+  std::vector<int> pred, order, pos, saved, stack, next;
+  std::vector<std::uint64_t> now, later;
+  void fit(int maxact) {
+    if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
+    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next})
+      v->resize(maxact + 1);
+    now.resize(maxact / 64 + 2);
+    later.resize(maxact / 64 + 2);
+  }
+};
+
+// Passes until one changes nothing: rows in the order given by `order` (row
+// order[q] at position q), each row from its last entry to its first, a new
+// start time used at once. Without a cycle of positive length every value is
+// final after nract-1 passes, whatever the order, so a change in pass nract
+// proves such a cycle; so does a value above the longest simple chain of
+// lags, which also keeps the sums inside 32 bits. With `d`, a cycle is named.
+//
+// A row whose start time did not change since the row was last scanned cannot
+// improve anything, so a pass scans only the rows that changed: those behind
+// the scan wait for the next pass, those ahead of it are scanned in this one.
+// In index order every improvement, its order and the pass it falls in are
+// those of full passes, and so is a reported cycle.
+bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, diagnosis *d) {
   const int n = p.nract;
   const int words = (n + 63) >> 6;
-  static std::vector<int> pred;
-  static std::vector<std::uint64_t> nowbuf, nextbuf;
-  if (pred.size() < static_cast<std::size_t>(p.maxact + 1)) { // once per capacity
-    pred.resize(p.maxact + 1);
-    nowbuf.resize(p.maxact / 64 + 2);
-    nextbuf.resize(p.maxact / 64 + 2);
-  }
-  std::uint64_t *now = nowbuf.data(), *next = nextbuf.data();
+  std::uint64_t *now = t.now.data(), *later = t.later.data();
+  int *pred = t.pred.data();
   for (int i = 0; i < n; ++i) pred[i] = -1;
   for (int w = 0; w < words; ++w) {
     int left = n - 64 * w;
     now[w] = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-    next[w] = 0;
+    later[w] = 0;
   }
   const long long highest = static_cast<long long>(n) * 3 * maxvalue;
   for (int pass = 1;; ++pass) {
     int changed = -1;
     for (int w = 0; w < words; ++w) {
-      while (now[w] != 0) { // rows that change ahead of the scan join this word or a later one
-        int i = 64 * w + __builtin_ctzll(now[w]);
+      while (now[w] != 0) { // positions that change ahead of the scan join this word or a later one
+        int q = 64 * w + __builtin_ctzll(now[w]);
         now[w] &= now[w] - 1;
+        int i = order != nullptr ? order[q] : q;
         const int *row = p.suc(i);
         for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
           int j = row[k];
@@ -76,24 +87,75 @@ bool relaxstarts(project &p, diagnosis &d) {
           if (c > p.st[j]) {
             pred[j] = i;
             if (c > highest) {
-              namecycle(p, pred, j, d);
+              if (d != nullptr) namecycle(p, t.pred, j, *d);
               return false;
             }
             p.st[j] = static_cast<int>(c);
             changed = j;
-            std::uint64_t *to = j > i ? now : next;
-            to[j >> 6] |= std::uint64_t{1} << (j & 63);
+            int r = pos != nullptr ? pos[j] : j;
+            std::uint64_t *to = r > q ? now : later;
+            to[r >> 6] |= std::uint64_t{1} << (r & 63);
           }
         }
       }
     }
     if (changed < 0) return true;
     if (pass >= n) {
-      namecycle(p, pred, changed, d);
+      if (d != nullptr) namecycle(p, t.pred, changed, *d);
       return false;
     }
-    std::swap(now, next);
+    std::swap(now, later);
   }
+}
+
+// Reverse postorder of a depth-first search over the listed arcs, from
+// activity 0 first: along arcs that close no cycle it puts tails before heads,
+// so that one pass settles whatever no cycle feeds.
+void depthorder(const project &p, relaxtables &t) {
+  const int n = p.nract;
+  int *order = t.order.data(), *pos = t.pos.data(), *stack = t.stack.data(),
+      *next = t.next.data();
+  for (int i = 0; i < n; ++i) pos[i] = -1; // -1 unseen, -2 on the stack
+  int placed = n;
+  for (int root = 0; root < n; ++root) {
+    if (pos[root] != -1) continue;
+    int top = 0;
+    stack[0] = root;
+    next[root] = 0;
+    pos[root] = -2;
+    while (top >= 0) {
+      int i = stack[top];
+      if (next[i] < p.nrsuc[i]) {
+        int j = p.suc(i)[next[i]++];
+        if (pos[j] == -1) {
+          pos[j] = -2;
+          next[j] = 0;
+          stack[++top] = j;
+        }
+      } else {
+        order[--placed] = i;
+        pos[i] = placed;
+        --top;
+      }
+    }
+  }
+}
+
+} // namespace
+
+bool relaxstarts(project &p, diagnosis &d) {
+  // The values do not depend on the order of the scan, so the rows are first
+  // scanned in an order that settles most of them in one pass. A cycle of
+  // positive length is reported by the scan in index order from the same
+  // start, so that the cycle named is the one that scan meets.
+  static relaxtables t;
+  t.fit(p.maxact);
+  const int n = p.nract;
+  for (int i = 0; i < n; ++i) t.saved[i] = p.st[i];
+  depthorder(p, t);
+  if (relaxpasses(p, t, t.order.data(), t.pos.data(), nullptr)) return true;
+  for (int i = 0; i < n; ++i) p.st[i] = t.saved[i];
+  return relaxpasses(p, t, nullptr, nullptr, &d);
 }
 
 bool earlystarts(project &p, diagnosis &d) {
