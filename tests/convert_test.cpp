@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +24,7 @@
 #include "instance/readgpr.h"
 #include "search/certificate.h"
 #include "search/search.h"
+#include "testfiles.h"
 
 namespace fs = std::filesystem;
 
@@ -32,34 +32,10 @@ namespace {
 
 const fs::path fixtures = fs::path(QUORREL_SOURCE_DIR) / "tests" / "fixtures" / "convert";
 
-struct scratch {
-  fs::path dir;
-  scratch() {
-    static int serial = 0;
-    dir = fs::temp_directory_path() /
-          ("quorrel-convert-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~scratch() { fs::remove_all(dir); }
-  std::string operator/(const std::string &name) const { return (dir / name).string(); }
-};
-
 std::string gprname(int number) {
   char name[24];
   std::snprintf(name, sizeof name, "D%d.gpr", number);
   return name;
-}
-
-std::string bytes(const fs::path &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream b;
-  b << f.rdbuf();
-  return b.str();
-}
-
-void write(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // Runs quorrel-tool with `args` and its output thrown away; the exit status.
@@ -69,7 +45,7 @@ int tool(const std::string &args) {
   return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
 }
 
-bool readfile(project &p, const std::string &path, diagnosis &d) {
+bool readproject(project &p, const std::string &path, diagnosis &d) {
   numberreader in;
   if (!in.openfile(path.c_str())) {
     d.set(notfound, "cannot open %s", path.c_str());
@@ -103,50 +79,50 @@ std::vector<int> network(const project &p) {
 }
 
 TEST(Convert, FolderInNaturalOrderWithHandCheckedFiles) {
-  scratch out;
+  tempdir out;
   ASSERT_EQ(
-      tool("convert \"" + fixtures.string() + "\" --out \"" + out.dir.string() + "\" --first 11"),
+      tool("convert \"" + fixtures.string() + "\" --out \"" + out.path.string() + "\" --first 11"),
       0);
   // net1.sm, NET2.SCH, net10.sch: numbers by value, letter case aside;
   // notes.txt is no benchmark file.
   const std::string dir = fixtures.string();
-  EXPECT_EQ(bytes(out / "index.txt"), "11\t" + dir + "/net1.sm\t5\t5\n" +      //
-                                          "12\t" + dir + "/NET2.SCH\t5\t7\n" + //
-                                          "13\t" + dir + "/net10.sch\t3\t2\n");
+  EXPECT_EQ(readfile(out / "index.txt"), "11\t" + dir + "/net1.sm\t5\t5\n" +      //
+                                             "12\t" + dir + "/NET2.SCH\t5\t7\n" + //
+                                             "13\t" + dir + "/net10.sch\t3\t2\n");
   // Precedences finish-to-start 0, the two resources carried over.
-  EXPECT_EQ(bytes(out / "D11.gpr"), "5 2 4 6\n"
-                                    "0 0 0 2 2 1 3 0 3 1 3 0\n"
-                                    "3 2 0 1 4 1 3 0\n"
-                                    "5 1 4 1 4 1 3 0\n"
-                                    "2 0 3 1 5 1 3 0\n"
-                                    "0 0 0 0\n");
+  EXPECT_EQ(readfile(out / "D11.gpr"), "5 2 4 6\n"
+                                       "0 0 0 2 2 1 3 0 3 1 3 0\n"
+                                       "3 2 0 1 4 1 3 0\n"
+                                       "5 1 4 1 4 1 3 0\n"
+                                       "2 0 3 1 5 1 3 0\n"
+                                       "0 0 0 0\n");
   // Start-to-start lags as they stand, the negative one (2 -> 1, -7) too.
-  EXPECT_EQ(bytes(out / "D12.gpr"), "5 1 5\n"
-                                    "0 0 2 2 1 1 0 3 1 1 0\n"
-                                    "4 2 2 4 1 1 4 3 1 1 2\n"
-                                    "6 1 2 5 1 1 6 2 1 1 -7\n"
-                                    "3 3 1 5 1 1 3\n"
-                                    "0 0 0\n");
+  EXPECT_EQ(readfile(out / "D12.gpr"), "5 1 5\n"
+                                       "0 0 2 2 1 1 0 3 1 1 0\n"
+                                       "4 2 2 4 1 1 4 3 1 1 2\n"
+                                       "6 1 2 5 1 1 6 2 1 1 -7\n"
+                                       "3 3 1 5 1 1 3\n"
+                                       "0 0 0\n");
   // No resources at all.
-  EXPECT_EQ(bytes(out / "D13.gpr"), "3 0\n"
-                                    "0 1 2 1 1 0\n"
-                                    "7 1 3 1 1 5\n"
-                                    "0 0\n");
+  EXPECT_EQ(readfile(out / "D13.gpr"), "3 0\n"
+                                       "0 1 2 1 1 0\n"
+                                       "7 1 3 1 1 5\n"
+                                       "0 0\n");
   EXPECT_FALSE(fs::exists(out / "D14.gpr"));
 }
 
 TEST(Convert, FilesInTheOrderGiven) {
-  scratch out;
+  tempdir out;
   ASSERT_EQ(tool("convert \"" + (fixtures / "net10.sch").string() + "\" \"" +
-                 (fixtures / "net1.sm").string() + "\" --out \"" + out.dir.string() + "\""),
+                 (fixtures / "net1.sm").string() + "\" --out \"" + out.path.string() + "\""),
             0);
-  EXPECT_EQ(bytes(out / "D1.gpr"), "3 0\n0 1 2 1 1 0\n7 1 3 1 1 5\n0 0\n");
-  EXPECT_EQ(bytes(out / "D2.gpr").substr(0, 8), "5 2 4 6\n");
+  EXPECT_EQ(readfile(out / "D1.gpr"), "3 0\n0 1 2 1 1 0\n7 1 3 1 1 5\n0 0\n");
+  EXPECT_EQ(readfile(out / "D2.gpr").substr(0, 8), "5 2 4 6\n");
 }
 
 TEST(Convert, CommandLine) {
-  scratch out;
-  const std::string o = " --out \"" + out.dir.string() + "\"";
+  tempdir out;
+  const std::string o = " --out \"" + out.path.string() + "\"";
   const std::string f = " \"" + fixtures.string() + "\"";
   struct {
     std::string args;
@@ -184,10 +160,10 @@ TEST(Readers, TablesOfTheFixtures) {
   EXPECT_EQ(r.request, (std::vector<int>{0, 2, 1, 3, 0}));
   std::vector<int> lf = network(p);
 
-  scratch dir;
-  std::string text = bytes(fixtures / "NET2.SCH"), crlf;
+  tempdir dir;
+  std::string text = readfile(fixtures / "NET2.SCH"), crlf;
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  write(dir / "crlf.Sch", crlf);
+  writefile(dir / "crlf.Sch", crlf);
   ASSERT_TRUE(readsch(p, (dir / "crlf.Sch").c_str(), d)) << d.reason;
   EXPECT_EQ(network(p), lf);
 
@@ -198,11 +174,11 @@ TEST(Readers, TablesOfTheFixtures) {
   EXPECT_EQ(p.dist(2, 3), 5);
   EXPECT_EQ(p.dist(0, 2), 0);
   EXPECT_EQ(r.capacity, (std::vector<int>{4, 6}));
-  text = bytes(fixtures / "net1.sm");
+  text = readfile(fixtures / "net1.sm");
   lf = network(p);
   crlf.clear();
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  write(dir / "crlf.SM", crlf);
+  writefile(dir / "crlf.SM", crlf);
   ASSERT_TRUE(readsm(p, (dir / "crlf.SM").c_str(), d)) << d.reason;
   EXPECT_EQ(network(p), lf);
 }
@@ -221,9 +197,9 @@ class Faults : public testing::TestWithParam<fault> {};
 
 TEST_P(Faults, AreReportedWithTheLine) {
   const fault &c = GetParam();
-  scratch dir;
+  tempdir dir;
   std::string path = c.file[0] == '\0' ? dir / "absent.sch" : dir / c.file;
-  if (c.file[0] != '\0') write(path, c.text);
+  if (c.file[0] != '\0') writefile(path, c.text);
   project p(10);
   diagnosis d;
   EXPECT_FALSE(readbench(p, path, d));
@@ -268,9 +244,9 @@ TEST(Readers, TooManyLeavesTheCountsOnly) {
 }
 
 TEST(Readers, PeekActivities) {
-  scratch dir;
-  write(dir / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
-  write(dir / "a.txt", "3 0\n");
+  tempdir dir;
+  writefile(dir / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  writefile(dir / "a.txt", "3 0\n");
   EXPECT_EQ(peekactivities((fixtures / "net1.sm").c_str()), 5);
   EXPECT_EQ(peekactivities((fixtures / "NET2.SCH").c_str()), 5);
   EXPECT_EQ(peekactivities((fixtures / "net10.sch").c_str()), 3);
@@ -303,8 +279,8 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
                      [](unsigned char c) { return std::tolower(c); });
       files += e.is_regular_file() && (ext == ".sch" || ext == ".sm");
     }
-    scratch out;
-    ASSERT_EQ(tool("convert \"" + set.string() + "\" --out \"" + out.dir.string() + "\""), 0);
+    tempdir out;
+    ASSERT_EQ(tool("convert \"" + set.string() + "\" --out \"" + out.path.string() + "\""), 0);
     std::ifstream index(out / "index.txt");
     int number = 0, nract = 0, relations = 0, lines = 0;
     std::string line;
@@ -318,7 +294,7 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       SCOPED_TRACE(source);
       diagnosis d;
       ASSERT_TRUE(readbench(*read, source, d)) << d.reason;
-      ASSERT_TRUE(readfile(*back, gpr, d)) << d.reason;
+      ASSERT_TRUE(readproject(*back, gpr, d)) << d.reason;
       EXPECT_EQ(back->nract, nract);
       int listed = 0;
       for (int i = 0; i < back->nract; ++i) listed += back->nrsuc[i];
@@ -326,7 +302,7 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       ASSERT_EQ(network(*back), network(*read));
       if (nract > p->maxact) continue;
 
-      ASSERT_TRUE(readfile(*p, gpr, d)) << d.reason;
+      ASSERT_TRUE(readproject(*p, gpr, d)) << d.reason;
       cashrng g;
       g.seed(0);
       for (int i = 0; i < p->nract; ++i) drawcashflow(*p, g, i, 50, nullptr);

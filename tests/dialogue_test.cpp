@@ -3,96 +3,18 @@
 // status 1, and a complete run ends with status 0 without waiting on its input.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include "testfiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void put(const fs::path &file, const std::string &text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-// A fresh directory: the program runs in run/, its output goes beside it.
-struct scratch {
-  scratch() {
-    std::string pattern = (fs::temp_directory_path() / "quorrel-dialogue-XXXXXX").string();
-    base = mkdtemp(pattern.data());
-    fs::create_directory(work());
-  }
-  ~scratch() {
-    std::error_code ignored;
-    fs::remove_all(base, ignored);
-  }
-  fs::path work() const { return base / "run"; }
-  fs::path base;
-};
-
-struct outcome {
-  int status = -1;
-  bool hung = false;
-  std::string out, err;
-};
-
-// Runs the program in the scratch directory with `answers` on its standard
-// input. The input is closed after the answers, or with `keepopen` only once
-// the program has ended. A run of more than 30 s is killed.
-outcome runquorrel(const scratch &dir, const std::string &answers, bool keepopen = false) {
-  std::signal(SIGPIPE, SIG_IGN);
-  const std::string work = dir.work().string(), out = (dir.base / "stdout").string(),
-                    err = (dir.base / "stderr").string();
-  int in[2];
-  if (pipe(in) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    close(in[0]);
-    close(in[1]);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    if (chdir(work.c_str()) == 0) execl(QUORREL_BINARY, "quorrel", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  if (write(in[1], answers.data(), answers.size()) < 0) {
-  }
-  if (!keepopen) close(in[1]);
-  outcome r;
-  int status = 0;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > limit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.hung = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (keepopen) close(in[1]);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
-}
 
 // The lines of `text` that are not empty.
 std::vector<std::string> lines(const std::string &text) {
@@ -140,18 +62,18 @@ class BadAnswer : public testing::TestWithParam<badanswer> {};
 
 TEST_P(BadAnswer, EndsWithStatus2BeforeAnyFileIsMade) {
   const badanswer &c = GetParam();
-  scratch dir;
-  put(dir.work() / "D1.gpr", goodfile);
-  put(dir.work() / "output.txt", "results of an earlier run");
-  put(dir.work() / "info.out", "listing of an earlier run");
+  rundir dir;
+  writefile(dir.work() / "D1.gpr", goodfile);
+  writefile(dir.work() / "output.txt", "results of an earlier run");
+  writefile(dir.work() / "info.out", "listing of an earlier run");
   outcome r = runquorrel(dir, c.answers);
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 2);
   const std::vector<std::string> message = lines(r.err);
   ASSERT_EQ(message.size(), 1u) << r.err;
   EXPECT_EQ(message[0], std::string("quorrel: \"") + c.question + "\": " + c.why);
-  EXPECT_EQ(slurp(dir.work() / "output.txt"), "results of an earlier run");
-  EXPECT_EQ(slurp(dir.work() / "info.out"), "listing of an earlier run");
+  EXPECT_EQ(readfile(dir.work() / "output.txt"), "results of an earlier run");
+  EXPECT_EQ(readfile(dir.work() / "info.out"), "listing of an earlier run");
   int entries = 0;
   for ([[maybe_unused]] const auto &entry : fs::directory_iterator(dir.work())) ++entries;
   EXPECT_EQ(entries, 3); // D1.gpr and the two earlier files, nothing new
@@ -167,24 +89,24 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, BadAnswer, testing::ValuesIn(badanswers),
 // first delays activity 2 (cash flow -239, duration 2) by a million:
 // -239 * exp(-0.000001 * 1000002) = -87.92. The second leaves no schedule.
 TEST(Dialogue, DeadlineOffsetsOfOneMillionAreAccepted) {
-  scratch dir;
-  put(dir.work() / "D1.gpr", goodfile);
+  rundir dir;
+  writefile(dir.work() / "D1.gpr", goodfile);
   outcome r = runquorrel(dir, "1\n1\n50\n1000000\n0.000001\n");
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(slurp(dir.work() / "output.txt").rfind("\n    1     2   -87.92 ", 0), 0u);
+  EXPECT_EQ(readfile(dir.work() / "output.txt").rfind("\n    1     2   -87.92 ", 0), 0u);
   r = runquorrel(dir, "1\n1\n50\n-1000000\n0.01\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(slurp(dir.work() / "output.txt").rfind("\n    1    no feasible schedule", 0), 0u);
+  EXPECT_EQ(readfile(dir.work() / "output.txt").rfind("\n    1    no feasible schedule", 0), 0u);
 }
 
 // A loop that counts up to the largest int must still end.
 TEST(Dialogue, LastNumberMayBeTheLargestInt) {
-  scratch dir;
+  rundir dir;
   outcome r = runquorrel(dir, "2147483646\n2147483647\n50\n0\n0.01\n");
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(slurp(dir.work() / "output.txt"),
+  EXPECT_EQ(readfile(dir.work() / "output.txt"),
             "\n2147483646    problem not found\n2147483647    problem not found"
             "\n\n Average computation time (seconds)    :    0.000  (standard deviation :    "
             "0.000)");
@@ -192,8 +114,8 @@ TEST(Dialogue, LastNumberMayBeTheLargestInt) {
 
 TEST(Dialogue, AFileThatCannotBeMadeEndsWithStatus1) {
   for (const char *name : {"output.txt", "info.out"}) {
-    scratch dir;
-    put(dir.work() / "D1.gpr", goodfile);
+    rundir dir;
+    writefile(dir.work() / "D1.gpr", goodfile);
     fs::create_directory(dir.work() / name);
     outcome r = runquorrel(dir, "1\n1\n50\n0\n0.01\n");
     ASSERT_FALSE(r.hung);
@@ -209,8 +131,8 @@ TEST(Dialogue, AFileThatCannotBeMadeEndsWithStatus1) {
 // has ended or is still open.
 TEST(Dialogue, ACompleteRunEndsWithStatus0WithoutWaiting) {
   for (bool keepopen : {false, true}) {
-    scratch dir;
-    put(dir.work() / "D1.gpr", goodfile);
+    rundir dir;
+    writefile(dir.work() / "D1.gpr", goodfile);
     outcome r = runquorrel(dir, "1\n1\n50\n0\n0.01\n", keepopen);
     ASSERT_FALSE(r.hung) << (keepopen ? "input open" : "input closed");
     EXPECT_EQ(r.status, 0);

@@ -9,15 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "testfiles.h"
 
 namespace {
 
@@ -25,16 +24,10 @@ namespace fs = std::filesystem;
 
 const fs::path golden = fs::path(QUORREL_SOURCE_DIR) / "tests" / "golden";
 
-std::string readfile(const fs::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writefile(const fs::path &name, const std::string &text) {
-  std::ofstream(name, std::ios::binary) << text;
+// The whole of a file that must be there.
+std::string readexisting(const fs::path &name) {
+  EXPECT_TRUE(std::ifstream(name, std::ios::binary).good()) << name;
+  return readfile(name);
 }
 
 // Replaces the clock-dependent figures by fixed text of the same width. A line
@@ -65,7 +58,7 @@ void expectgolden(const std::string &name, const std::string &actual) {
     writefile(file, mask(actual));
     return;
   }
-  EXPECT_EQ(mask(actual), readfile(file)) << "compared with " << file;
+  EXPECT_EQ(mask(actual), readexisting(file)) << "compared with " << file;
 }
 
 // A chain of n activities, each a finish-to-start successor of the one before,
@@ -83,42 +76,31 @@ std::string chain(int n) {
 // are kept beside it.
 class batch {
 public:
-  batch() {
-    std::string pattern = testing::TempDir() + "quorrelrunXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    top = name.data();
-    fs::create_directory(top / "run");
-  }
-  ~batch() { fs::remove_all(top); }
-
   void instance(const std::string &name, const std::string &text) {
-    writefile(top / "run" / name, text);
+    writefile(top.work() / name, text);
   }
   void fixture(const std::string &name) {
-    fs::copy_file(golden / "instances" / name, top / "run" / name);
+    fs::copy_file(golden / "instances" / name, top.work() / name);
   }
 
   // Runs the program with the answers (one per line) on its input; returns the
   // exit status. A run that has not ended after five minutes is stopped.
   int answer(const std::string &answers) {
-    std::string command = "cd '" + (top / "run").string() + "' && printf '" + answers +
-                          "' | timeout 300 '" QUORREL_BINARY "' > '" +
-                          (top / "console").string() + "' 2> '" + (top / "errors").string() +
-                          "'";
+    std::string command = "cd '" + top.work().string() + "' && printf '" + answers +
+                          "' | timeout 300 '" QUORREL_BINARY "' > '" + (top / "console") +
+                          "' 2> '" + (top / "errors") + "'";
     int status = std::system(command.c_str());
-    console = readfile(top / "console");
-    errors = readfile(top / "errors");
+    console = readexisting(top.path / "console");
+    errors = readexisting(top.path / "errors");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string file(const std::string &name) { return readfile(top / "run" / name); }
+  std::string file(const std::string &name) { return readexisting(top.work() / name); }
 
   std::string console, errors;
 
 private:
-  fs::path top;
+  rundir top;
 };
 
 } // namespace
@@ -164,8 +146,8 @@ TEST(Batch, ASecondRunInTheSameDirectoryLeavesOnlyItsOwnRecords) {
 
 TEST(Batch, AFirstNumberAboveTheLastReadsNothing) {
   batch b;
-  b.instance("D4.gpr", readfile(golden / "instances" / "D1.gpr"));
-  b.instance("D5.gpr", readfile(golden / "instances" / "D1.gpr"));
+  b.instance("D4.gpr", readexisting(golden / "instances" / "D1.gpr"));
+  b.instance("D5.gpr", readexisting(golden / "instances" / "D1.gpr"));
   ASSERT_EQ(b.answer("5\\n4\\n50\\n3\\n0.01\\n"), 0) << b.errors;
   EXPECT_EQ(b.errors, "");
   expectgolden("empty.console", b.console);
@@ -187,7 +169,7 @@ TEST(Batch, AThousandActivitiesAreSolvedAndOneMoreIsTooMany) {
 
   // The listing: the header of the run, 1000 entries for instance 1, none for 2.
   std::string listing = b.file("info.out");
-  const std::string header = readfile(golden / "missing.info.out");
+  const std::string header = readexisting(golden / "missing.info.out");
   const std::string head = header.substr(0, header.rfind("\n  12 : "));
   ASSERT_EQ(listing.substr(0, head.size()), head);
   listing.erase(0, head.size());

@@ -4,104 +4,24 @@
 // count in the statistics.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
 #include "instance/readinstance.h"
+#include "testfiles.h"
 #include "tests/fuzz/fuzzcheck.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void put(const fs::path &file, const std::string &text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-// A fresh directory: the program runs in run/, its output goes beside it.
-struct scratch {
-  scratch() {
-    std::string pattern = (fs::temp_directory_path() / "quorrel-faults-XXXXXX").string();
-    base = mkdtemp(pattern.data());
-    fs::create_directory(work());
-  }
-  ~scratch() {
-    std::error_code ignored;
-    fs::remove_all(base, ignored);
-  }
-  fs::path work() const { return base / "run"; }
-  fs::path base;
-};
-
-struct outcome {
-  int status = -1;
-  bool hung = false;
-  std::string out, err;
-};
-
-// Runs the program in the scratch directory with `answers` on its standard
-// input, which is closed after them. A run of more than 30 s is killed.
-outcome runquorrel(const scratch &dir, const std::string &answers) {
-  std::signal(SIGPIPE, SIG_IGN);
-  const std::string work = dir.work().string(), out = (dir.base / "stdout").string(),
-                    err = (dir.base / "stderr").string();
-  int in[2];
-  if (pipe(in) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    close(in[0]);
-    close(in[1]);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    if (chdir(work.c_str()) == 0) execl(QUORREL_BINARY, "quorrel", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  if (write(in[1], answers.data(), answers.size()) < 0) {
-  }
-  close(in[1]);
-  outcome r;
-  int status = 0;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > limit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.hung = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
-}
 
 std::string answers(int first, int last, int pctneg, int offset, const char *interest) {
   return std::to_string(first) + "\n" + std::to_string(last) + "\n" + std::to_string(pctneg) +
@@ -130,7 +50,7 @@ void place(const fs::path &file, const char *text) {
   else if (text == fifo)
     mkfifo(file.c_str(), 0644);
   else
-    put(file, text);
+    writefile(file, text);
 }
 
 struct fault {
@@ -227,7 +147,7 @@ class BrokenFile : public testing::TestWithParam<fault> {};
 
 TEST_P(BrokenFile, IsReportedAndTheRunEnds) {
   const fault &c = GetParam();
-  scratch dir;
+  rundir dir;
   place(dir.work() / "D1.gpr", c.file);
   outcome r = runquorrel(dir, answers(1, 1, c.pctneg, c.offset, c.interest));
   ASSERT_FALSE(r.hung);
@@ -235,11 +155,12 @@ TEST_P(BrokenFile, IsReportedAndTheRunEnds) {
   EXPECT_NE(r.out.find(std::string("\n       D1\t\t\t\t\t ") + c.word + "\n\n Average"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(slurp(dir.work() / "output.txt"), std::string("\n    1    ") + c.record + nostatistics);
+  EXPECT_EQ(readfile(dir.work() / "output.txt"),
+            std::string("\n    1    ") + c.record + nostatistics);
   if (c.reason != nullptr) {
     EXPECT_EQ(r.err, std::string("D1.gpr: ") + c.reason + "\n");
   }
-  const std::string entries = listingline(slurp(dir.work() / "info.out"));
+  const std::string entries = listingline(readfile(dir.work() / "info.out"));
   if (c.drawn)
     EXPECT_EQ(entries.rfind("(0/0) (1/", 0), 0u) << entries;
   else
@@ -273,14 +194,14 @@ class AcceptedFile : public testing::TestWithParam<accepted> {};
 
 TEST_P(AcceptedFile, IsSolvedOptimally) {
   const accepted &c = GetParam();
-  scratch dir;
-  put(dir.work() / "D1.gpr", c.file);
+  rundir dir;
+  writefile(dir.work() / "D1.gpr", c.file);
   outcome r = runquorrel(dir, answers(1, 1, 100, c.offset, c.interest));
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("\n       D1   optimal "), std::string::npos) << r.out;
-  EXPECT_EQ(slurp(dir.work() / "output.txt").rfind(c.record, 0), 0u);
+  EXPECT_EQ(readfile(dir.work() / "output.txt").rfind(c.record, 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AcceptedFile, testing::ValuesIn(accepteds),
@@ -292,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, AcceptedFile, testing::ValuesIn(accepteds),
 // solvable instance: every number gets its record, in order, each reason
 // counts the lines of its own file, and the run ends.
 TEST(Faults, TheRunGoesOnAfterEachFailure) {
-  scratch dir;
+  rundir dir;
   std::string expected, reasons;
   int prob = 0;
   for (const fault &c : faults) {
@@ -304,7 +225,7 @@ TEST(Faults, TheRunGoesOnAfterEachFailure) {
     expected += record;
     if (c.reason != nullptr) reasons += "D" + std::to_string(prob) + ".gpr: " + c.reason + "\n";
     ++prob;
-    put(dir.work() / ("D" + std::to_string(prob) + ".gpr"), goodfile);
+    writefile(dir.work() / ("D" + std::to_string(prob) + ".gpr"), goodfile);
     std::snprintf(record, sizeof record, "\n%5d     2  -234.27 ", prob);
     expected += record;
   }
@@ -313,7 +234,7 @@ TEST(Faults, TheRunGoesOnAfterEachFailure) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, reasons);
   // Blank out the solve times, which the clock decides.
-  std::string results = slurp(dir.work() / "output.txt");
+  std::string results = readfile(dir.work() / "output.txt");
   for (std::size_t at = results.find("  -234.27 "); at != std::string::npos;
        at = results.find("  -234.27 ", at + 1))
     results.erase(at + 10, results.find('\n', at) - (at + 10));
@@ -346,7 +267,7 @@ struct batch {
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
   }
-  scratch dir;
+  rundir dir;
   fs::path start;
   run r;
   project p{1000};
@@ -408,7 +329,7 @@ int replay(const char *folder, bool open) {
        fs::directory_iterator(fs::path(QUORREL_SOURCE_DIR) / "tests" / "fuzz" / folder)) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".gpr" || (name.rfind("open-", 0) == 0) != open) continue;
-    const std::string bytes = slurp(entry.path());
+    const std::string bytes = readfile(entry.path());
     ++files;
     EXPECT_EQ(bench.check(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()), "")
         << entry.path();

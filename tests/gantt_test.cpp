@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -13,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,33 +20,11 @@
 
 #include "instance/earlystarts.h"
 #include "instance/readgpr.h"
+#include "testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct tempdir {
-  fs::path path;
-  tempdir() {
-    static int count = 0;
-    path = fs::temp_directory_path() /
-           ("quorrel-gantt-" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~tempdir() { fs::remove_all(path); }
-};
-
-std::string readfile(const fs::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writefile(const fs::path &name, const std::string &text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
 
 int run(const fs::path &dir, const std::string &command) {
   int raw = std::system(("cd '" + dir.string() + "' && " + command).c_str());

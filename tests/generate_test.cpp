@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,9 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,37 +21,19 @@
 #include "instance/readgpr.h"
 #include "search/certificate.h"
 #include "search/search.h"
+#include "testfiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder for one test, removed with everything in it at the end.
-struct scratch {
-  fs::path dir;
-  scratch() {
-    static int serial = 0;
-    dir = fs::temp_directory_path() /
-          ("quorrel-generate-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~scratch() { fs::remove_all(dir); }
-  std::string operator/(const std::string &name) const { return (dir / name).string(); }
-};
-
 // Runs quorrel-tool with `args`; the exit status, with standard output in `out`.
 int tool(const std::string &args, std::string *out = nullptr) {
-  scratch s;
+  tempdir s;
   std::string cmd = std::string("\"") + QUORREL_TOOL + "\" " + args + " >\"" + (s / "out") +
                     "\" 2>\"" + (s / "err") + "\"";
   int r = std::system(cmd.c_str());
-  if (out != nullptr) {
-    std::ifstream f(s / "out", std::ios::binary);
-    std::ostringstream b;
-    b << f.rdbuf();
-    *out = b.str();
-  }
+  if (out != nullptr) *out = readfile(s.path / "out");
   return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
 }
 
@@ -62,13 +41,6 @@ std::string gprname(int number) {
   char name[24];
   std::snprintf(name, sizeof name, "D%d.gpr", number);
   return name;
-}
-
-std::string bytes(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream b;
-  b << f.rdbuf();
-  return b.str();
 }
 
 // A relation as the file holds it, with indices from 0.
@@ -102,7 +74,7 @@ std::vector<relation> relations(const std::string &path) {
   return rel;
 }
 
-bool readfile(project &p, const std::string &path, std::string &why) {
+bool readproject(project &p, const std::string &path, std::string &why) {
   numberreader in;
   diagnosis d;
   if (!in.openfile(path.c_str())) {
@@ -121,7 +93,7 @@ bool readfile(project &p, const std::string &path, std::string &why) {
 // certifies the schedule. An empty string when all went well.
 std::string solvefile(project &p, searchstate &s, const std::string &path, int offset) {
   std::string why;
-  if (!readfile(p, path, why)) return why;
+  if (!readproject(p, path, why)) return why;
   cashrng g;
   g.seed(0);
   for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, 50, nullptr);
@@ -188,8 +160,8 @@ class Generated : public testing::TestWithParam<generated> {};
 // path they bound; the density and the share of maximal lags as asked.
 TEST_P(Generated, SolvesWithTheShapeAsked) {
   const generated &c = GetParam();
-  scratch dir;
-  ASSERT_EQ(tool("generate --out \"" + dir.dir.string() + "\" --count " + std::to_string(c.count) +
+  tempdir dir;
+  ASSERT_EQ(tool("generate --out \"" + dir.path.string() + "\" --count " + std::to_string(c.count) +
                  " " + c.options),
             0);
   const int capacity = std::max(1000, c.nract);
@@ -200,7 +172,7 @@ TEST_P(Generated, SolvesWithTheShapeAsked) {
     std::string path = dir / gprname(k);
     SCOPED_TRACE(path);
     std::string why;
-    ASSERT_TRUE(readfile(*p, path, why)) << why;
+    ASSERT_TRUE(readproject(*p, path, why)) << why;
     ASSERT_EQ(p->nract, c.nract);
     const int n = p->nract - 2, end = p->nract - 1;
 
@@ -292,23 +264,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<generated> &i) { return std::string(i.param.name); });
 
 TEST(Generate, SameSeedSameBytesAndEachNumberItsOwnStream) {
-  scratch a, b, c, d;
+  tempdir a, b, c, d;
   const std::string opts = " --activities 40 --maxlags 0.3 --resources 1 --parallel 0.3";
-  ASSERT_EQ(tool("generate --out \"" + a.dir.string() + "\" --count 5 --seed 9" + opts), 0);
-  ASSERT_EQ(tool("generate --out \"" + b.dir.string() + "\" --count 5 --seed 9" + opts), 0);
-  ASSERT_EQ(tool("generate --out \"" + c.dir.string() + "\" --first 4 --count 1 --seed 9" + opts),
+  ASSERT_EQ(tool("generate --out \"" + a.path.string() + "\" --count 5 --seed 9" + opts), 0);
+  ASSERT_EQ(tool("generate --out \"" + b.path.string() + "\" --count 5 --seed 9" + opts), 0);
+  ASSERT_EQ(tool("generate --out \"" + c.path.string() + "\" --first 4 --count 1 --seed 9" + opts),
             0);
-  ASSERT_EQ(tool("generate --out \"" + d.dir.string() + "\" --count 5 --seed 10" + opts), 0);
+  ASSERT_EQ(tool("generate --out \"" + d.path.string() + "\" --count 5 --seed 10" + opts), 0);
   for (int k = 1; k <= 5; ++k) {
     std::string name = gprname(k);
-    ASSERT_FALSE(bytes(a / name).empty());
-    EXPECT_EQ(bytes(a / name), bytes(b / name)) << name;
-    EXPECT_NE(bytes(a / name), bytes(d / name)) << name;
+    ASSERT_FALSE(readfile(a / name).empty());
+    EXPECT_EQ(readfile(a / name), readfile(b / name)) << name;
+    EXPECT_NE(readfile(a / name), readfile(d / name)) << name;
     if (k > 1) {
-      EXPECT_NE(bytes(a / name), bytes(a / "D1.gpr")) << name;
+      EXPECT_NE(readfile(a / name), readfile(a / "D1.gpr")) << name;
     }
   }
-  EXPECT_EQ(bytes(c / "D4.gpr"), bytes(a / "D4.gpr"));
+  EXPECT_EQ(readfile(c / "D4.gpr"), readfile(a / "D4.gpr"));
 }
 
 TEST(Generate, CommandLine) {
@@ -338,14 +310,14 @@ TEST(Generate, CommandLine) {
 // certificate at the README's answers (pctneg 50, offset 10, interest 0.01).
 TEST(Examples, MadeByTheGeneratorAndSolve) {
   const fs::path examples = fs::path(QUORREL_SOURCE_DIR) / "examples";
-  scratch made;
+  tempdir made;
   std::string cmd = "sh \"" + (examples / "make.sh").string() + "\" \"" + QUORREL_TOOL + "\" \"" +
-                    made.dir.string() + "\" >/dev/null";
+                    made.path.string() + "\" >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   int generated = 0;
-  for (const fs::directory_entry &e : fs::directory_iterator(made.dir)) {
+  for (const fs::directory_entry &e : fs::directory_iterator(made.path)) {
     std::string name = e.path().filename().string();
-    EXPECT_EQ(bytes(e.path().string()), bytes((examples / name).string())) << name;
+    EXPECT_EQ(readfile(e.path().string()), readfile((examples / name).string())) << name;
     ++generated;
   }
   EXPECT_GE(generated, 20);

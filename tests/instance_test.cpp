@@ -3,12 +3,7 @@
 // deadline and the normalised lags.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +14,7 @@
 #include "instance/project.h"
 #include "instance/readgpr.h"
 #include "instance/readinstance.h"
+#include "testfiles.h"
 
 namespace {
 
@@ -34,14 +30,6 @@ void readok(project &p, const std::string &text) {
   ASSERT_TRUE(readtext(p, text, d)) << d.reason;
 }
 
-std::string contents(std::FILE *f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-  return text;
-}
-
 // A chain of n activities, each a finish-to-start successor of the one before,
 // the real ones of duration 1.
 std::string chain(int n) {
@@ -53,30 +41,6 @@ std::string chain(int n) {
   }
   return text;
 }
-
-// A fresh working directory for one test; the old one is restored afterwards.
-class scratchdir {
-public:
-  scratchdir() {
-    std::string pattern = testing::TempDir() + "quorrelinstXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    dir = name.data();
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-  }
-  ~scratchdir() {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
-  void write(const std::string &name, const std::string &text) {
-    std::ofstream(dir / name) << text;
-  }
-
-private:
-  std::filesystem::path dir, old;
-};
 
 } // namespace
 
@@ -325,8 +289,8 @@ TEST(Readinstance, EarliestStartsAndDeadline) {
        10},
   };
   for (const row &r : rows) {
-    scratchdir here;
-    here.write("D1.gpr", r.file);
+    workingdir here;
+    writefile(here.path / "D1.gpr", r.file);
     run rn;
     rn.prob = 1;
     rn.pctneg = 50;
@@ -345,8 +309,8 @@ TEST(Readinstance, EarliestStartsAndDeadline) {
 }
 
 TEST(Readinstance, TheDeadlineIsTakenBeforeTheLagsAreRaised) {
-  scratchdir here;
-  here.write("D1.gpr", "3 0\n0 1 2 1 3 0\n5 1 3 1 1 0\n0 0\n");
+  workingdir here;
+  writefile(here.path / "D1.gpr", "3 0\n0 1 2 1 3 0\n5 1 3 1 1 0\n0 0\n");
   run rn;
   rn.prob = 1;
   rn.dlextra = 3;

@@ -1,56 +1,16 @@
 // The per-instance reports and the statistics of the solve times.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch/reports.h"
 #include "batch/run.h"
 #include "search/searchstate.h"
+#include "testfiles.h"
 
 namespace {
-
-std::string contents(std::FILE *f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-  return text;
-}
-
-// The statistics are appended to the results file by name, in the working
-// directory; this gives each test its own.
-class scratchdir {
-public:
-  scratchdir() {
-    std::string pattern = testing::TempDir() + "quorrelstatXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    dir = name.data();
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-  }
-  ~scratchdir() {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
-  std::string read(const char *name) {
-    std::stringstream text;
-    text << std::ifstream(dir / name).rdbuf();
-    return text.str();
-  }
-
-private:
-  std::filesystem::path dir, old;
-};
 
 void solved(run &r, searchstate &s, int prob, int nriter, double npv, float cputime) {
   r.prob = prob;
@@ -71,7 +31,9 @@ const char *statisticsformat =
 } // namespace
 
 TEST(Reports, RecordsAndStatisticsOfTwoSolvedInstancesAroundErrors) {
-  scratchdir here;
+  // The statistics are appended to the results file by name, in the working
+  // directory; this gives the test its own.
+  workingdir here;
   run r;
   searchstate s(1000);
   std::snprintf(r.outname, sizeof r.outname, "output.txt");
@@ -110,7 +72,7 @@ TEST(Reports, RecordsAndStatisticsOfTwoSolvedInstancesAroundErrors) {
   const char *record =
       "\n\n Average computation time (seconds)    :    1.500  (standard deviation :    0.707)";
   EXPECT_EQ(console, record);
-  EXPECT_EQ(here.read("output.txt"), record);
+  EXPECT_EQ(readfile(here.path / "output.txt"), record);
 }
 
 TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
@@ -127,7 +89,7 @@ TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
       {{0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f}, 0.003, 0.0},
   };
   for (const row &w : rows) {
-    scratchdir here;
+    workingdir here;
     run r;
     searchstate s(1000);
     std::snprintf(r.outname, sizeof r.outname, "output.txt");
@@ -140,7 +102,7 @@ TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
     std::fclose(r.outfile);
     char record[128];
     std::snprintf(record, sizeof record, statisticsformat, w.avgtime, w.stddev);
-    EXPECT_EQ(here.read("output.txt"), record) << w.times.size() << " times";
+    EXPECT_EQ(readfile(here.path / "output.txt"), record) << w.times.size() << " times";
     EXPECT_NE(console.find(record), std::string::npos) << console;
   }
 }

@@ -3,49 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testfiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct tempdir {
-  fs::path path;
-  tempdir() {
-    static int count = 0;
-    path = fs::temp_directory_path() /
-           ("quorrel-tool-check-" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~tempdir() { fs::remove_all(path); }
-};
-
-std::string readfile(const fs::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct outcome {
-  int status;
-  std::string out;
-};
 
 outcome check(const fs::path &dir, const std::string &arguments) {
   std::string line =
       "cd '" + dir.string() + "' && " + QUORREL_TOOL + " check " + arguments + " > stdout.txt 2>&1";
   int raw = std::system(line.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile(dir / "stdout.txt")};
+  outcome r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = readfile(dir / "stdout.txt");
+  return r;
 }
 
 // The findings of each file: "  label   text" lines under the file's name.
@@ -88,7 +67,7 @@ class ToolCheck : public testing::TestWithParam<checkcase> {};
 TEST_P(ToolCheck, ReportsTheFindingAndTheVerdict) {
   const checkcase &c = GetParam();
   tempdir dir;
-  if (c.content != nullptr) std::ofstream(dir.path / "D1.gpr") << c.content;
+  if (c.content != nullptr) writefile(dir.path / "D1.gpr", c.content);
   outcome got = check(dir.path, "--deadline-offset " + std::to_string(c.offset) + " D1.gpr");
   EXPECT_EQ(got.status, c.status) << got.out;
   findings f = parse(got.out)["D1.gpr"];
@@ -206,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Several files: each reported, and the exit status says whether all can be solved.
 TEST(ToolCheckFiles, ExitStatusCoversEveryFile) {
   tempdir dir;
-  std::ofstream(dir.path / "D1.gpr") << plain;
-  std::ofstream(dir.path / "D2.gpr") << plain;
+  writefile(dir.path / "D1.gpr", plain);
+  writefile(dir.path / "D2.gpr", plain);
   EXPECT_EQ(check(dir.path, "D1.gpr D2.gpr").status, 0);
   outcome got = check(dir.path, "D1.gpr D3.gpr D2.gpr");
   EXPECT_EQ(got.status, 1);

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -19,46 +17,21 @@
 #include <vector>
 
 #include "instance/failure.h"
+#include "testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory for one test, removed afterwards.
-struct tempdir {
-  fs::path path;
-  tempdir() {
-    static int count = 0;
-    path = fs::temp_directory_path() /
-           ("quorrel-tool-solve-" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~tempdir() { fs::remove_all(path); }
-};
-
-std::string readfile(const fs::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writefile(const fs::path &name, const std::string &text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
-
-struct outcome {
-  int status;
-  std::string out;
-};
 
 // Runs `command` in `dir`; standard error goes to the test's log.
 outcome run(const fs::path &dir, const std::string &command) {
   fs::path out = dir / "stdout.txt";
   std::string line = "cd '" + dir.string() + "' && " + command + " > '" + out.string() + "'";
   int raw = std::system(line.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readfile(out)};
+  outcome r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = readfile(out);
+  return r;
 }
 
 const std::string tool = QUORREL_TOOL;
