@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,15 +38,33 @@ void namecycle(const project &p, const std::vector<int> &pred, int from, diagnos
 namespace {
 
 // Working tables of the relaxation, sized once per capacity.
+// The listed arcs are copied once into rows of (head, lag) pairs in list
+// order, so that the passes read them in sequence and not from the lag matrix.
+// The pair table has room for every list entry and is left uninitialised, so
+// that only what an instance uses is touched.
 struct relaxtables {
-  std::vector<int> pred, order, pos, saved, stack, next;
+  std::vector<int> pred, order, pos, saved, stack, next, first;
   std::vector<std::uint64_t> now, later;
+  std::unique_ptr<int[]> arcs;
   void fit(int maxact) {
     if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
-    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next})
-      v->resize(maxact + 1);
+    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next, &first})
+      v->resize(maxact + 2);
     now.resize(maxact / 64 + 2);
     later.resize(maxact / 64 + 2);
+    arcs.reset(new int[2 * static_cast<std::size_t>(maxact + 1) * maxact + 2]);
+  }
+  void load(const project &p) {
+    int a = 0;
+    for (int i = 0; i < p.nract; ++i) {
+      first[i] = a;
+      const int *row = p.suc(i);
+      for (int k = 0; k < p.nrsuc[i]; ++k, a += 2) {
+        arcs[a] = row[k];
+        arcs[a + 1] = p.dist(i, row[k]);
+      }
+    }
+    first[p.nract] = a;
   }
 };
 
@@ -80,10 +99,10 @@ bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, d
         int q = 64 * w + __builtin_ctzll(now[w]);
         now[w] &= now[w] - 1;
         int i = order != nullptr ? order[q] : q;
-        const int *row = p.suc(i);
-        for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
-          int j = row[k];
-          long long c = static_cast<long long>(p.st[i]) + p.dist(i, j);
+        const int *arcs = t.arcs.get();
+        for (int a = t.first[i + 1] - 2; a >= t.first[i]; a -= 2) {
+          int j = arcs[a];
+          long long c = static_cast<long long>(p.st[i]) + arcs[a + 1];
           if (c > p.st[j]) {
             pred[j] = i;
             if (c > highest) {
@@ -152,6 +171,7 @@ bool relaxstarts(project &p, diagnosis &d) {
   t.fit(p.maxact);
   const int n = p.nract;
   for (int i = 0; i < n; ++i) t.saved[i] = p.st[i];
+  t.load(p);
   depthorder(p, t);
   if (relaxpasses(p, t, t.order.data(), t.pos.data(), nullptr)) return true;
   for (int i = 0; i < n; ++i) p.st[i] = t.saved[i];
