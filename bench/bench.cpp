@@ -90,20 +90,25 @@ bool prepare(project &p, const std::string &text, const setting &g, diagnosis &d
   return true;
 }
 
-// What a solve changes besides st: the end activity's list and the deadline lag.
+// What a solve changes: the end activity's list, the deadline lag and st, which
+// the reader leaves at the earliest starts. Every solve starts from the state
+// the program solves from, right after reading.
 struct pristine {
   int nrsucend, sucend0, distend0;
+  std::vector<int> st;
   void save(const project &p) {
     int end = p.nract - 1;
     nrsucend = p.nrsuc[end];
     sucend0 = p.suc(end)[0];
     distend0 = p.dist(end, 0);
+    st.assign(p.st.begin(), p.st.begin() + p.nract);
   }
   void restore(project &p) const {
     int end = p.nract - 1;
     p.nrsuc[end] = nrsucend;
     p.suc(end)[0] = sucend0;
     p.dist(end, 0) = distend0;
+    std::copy(st.begin(), st.end(), p.st.begin());
   }
 };
 

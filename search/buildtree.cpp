@@ -87,12 +87,48 @@ bool growtree(const project &p, searchstate &s, diagnosis &d) {
   }
 }
 
+// The relaxation started from the schedule that resetsearch found, when that
+// can only have been a lower bound: the earliest starts of the lags as read,
+// which normlags can only have raised. Any start values w >= the marks lead
+// the relaxation to some schedule G >= the earliest one, E. When the tree then
+// grows from activity 0 at 0 over tight arcs to every activity, each G[j] is
+// the length of a chain of arcs from activity 0, so G[j] <= E[j]: G is E, and
+// the tree is the one the relaxation from the marks would give. Otherwise
+// (or on a cycle) nothing is kept and the caller starts from the marks.
+bool warmstart(project &p, searchstate &s) {
+  const int n = p.nract;
+  const long long highest = static_cast<long long>(n) * 3 * maxvalue;
+  for (int i = 1; i < n; ++i) {
+    int w = s.warm[i];
+    if (w > p.st[i] && w <= highest) p.st[i] = w;
+  }
+  p.st[0] = 0;
+  diagnosis scratch;
+  if (relaxstarts(p, scratch) && p.st[0] == 0 && growtree(p, s, scratch)) return true;
+  for (int i = 0; i < n; ++i) {
+    p.st[i] = nostart;
+    setclear(s.treesuc(i), s.nrbin);
+    setclear(s.treepred(i), s.nrbin);
+  }
+  s.nrtree = 0;
+  return false;
+}
+
 } // namespace
 
 bool buildtree(project &p, searchstate &s, diagnosis &d) {
   const int end = p.nract - 1;
+  buildarcs(p, s);
+  bool grown = warmstart(p, s);
+  if (grown && p.st[end] > p.deadline) { // as if the tree had not been grown yet
+    for (int i = 0; i < p.nract; ++i) {
+      setclear(s.treesuc(i), s.nrbin);
+      setclear(s.treepred(i), s.nrbin);
+    }
+    s.nrtree = 0;
+  }
   p.st[0] = 0;
-  if (!relaxstarts(p, d)) return false;
+  if (!grown && !relaxstarts(p, d)) return false;
   // Lags into activity 0 can push it past time 0, from which everything is
   // discounted; then no schedule starts the project at 0.
   if (p.st[0] > 0) {
@@ -105,8 +141,7 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
           p.st[end], p.deadline);
     return false;
   }
-  buildarcs(p, s);
-  if (!growtree(p, s, d)) return false;
+  if (!grown && !growtree(p, s, d)) return false;
   if (!setempty(s.treesuc(end), s.nrbin)) {
     d.set(badfile, "the end activity has successors");
     return false;

@@ -34,6 +34,7 @@ void resetsearch(project &p, searchstate &s) {
   int maxbin = s.maxbin;
   QCHECK(s.nrbin <= maxbin, "nrbin<=maxbin", "common_gpr");
   for (int i = p.nract - 1; i >= 0; --i) {
+    s.warm[i] = p.st[i]; // buildtree may start its relaxation from it
     p.st[i] = nostart;
     setclear(s.treesuc(i), s.nrbin);
     setclear(s.treepred(i), s.nrbin);
@@ -67,6 +68,6 @@ searchstate::searchstate(int capacity)
       dcfat(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1),
       ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()),
       adjarc(adj.size()), cutarc(capacity + 1), grouplo(capacity + 1), grouphi(capacity + 1),
-      heap(capacity + 1), heappos(capacity + 1), tdead(ttail.size()) {
+      heap(capacity + 1), heappos(capacity + 1), tdead(ttail.size()), warm(capacity + 1) {
   buildbittables();
 }

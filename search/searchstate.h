@@ -46,6 +46,7 @@
 //   cutarc    the list slot of each cut arc
 //   grouplo, grouphi            words outside which a subtree row is empty
 //   heap, heappos               cut subtrees waiting in the shift step, least slack first
+//   warm      st as resetsearch found it, from which buildtree may start
 #pragma once
 
 #include <cstddef>
@@ -99,6 +100,7 @@ struct searchstate {
   std::vector<int> ttail, thead, adjarc, cutarc, grouplo, grouphi, heap, heappos;
   std::vector<char> tdead;
   int nrtree = 0;
+  std::vector<int> warm;
 
   // Adds the tree arc i -> j to both tables and the list.
   void addtreearc(int i, int j) {
