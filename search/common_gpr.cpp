@@ -31,8 +31,7 @@ void resetsearch(project &p, searchstate &s) {
   s.npv = 0.0;
   // nract/32 rounded up, for every count that can occur
   s.nrbin = static_cast<int>(p.nract / 32.0 + 0.9999);
-  int maxbin = s.maxbin;
-  QCHECK(s.nrbin <= maxbin, "nrbin<=maxbin", "common_gpr");
+  QCHECK(s.nrbin <= s.maxbin, "nrbin<=maxbin", "common_gpr");
   for (int i = p.nract - 1; i >= 0; --i) {
     s.warm[i] = p.st[i]; // buildtree may start its relaxation from it
     p.st[i] = nostart;
