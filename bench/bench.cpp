@@ -81,13 +81,8 @@ bool prepare(project &p, const std::string &text, const setting &g, diagnosis &d
   static numberreader in;
   in.openmemory(text.data(), text.size());
   if (!readgpr(p, in, d)) return false;
-  cashrng rng;
-  rng.seed(0);
-  for (int i = 0; i < p.nract; ++i) drawcashflow(p, rng, i, g.pctneg, nullptr);
-  if (!earlystarts(p, d)) return false;
-  p.deadline = p.st[p.nract - 1] + g.dlextra;
-  normlags(p);
-  return true;
+  cashrng rng; // seed 0
+  return finishinstance(p, rng, g.pctneg, g.dlextra, nullptr, d);
 }
 
 // What a solve changes: the end activity's list, the deadline lag and st, which

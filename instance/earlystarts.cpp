@@ -191,3 +191,13 @@ void normlags(project &p) {
   for (int a = end - 1; a >= 0; --a)
     if (p.dist(a, end) < p.dur[a]) p.dist(a, end) = p.dur[a];
 }
+
+bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,
+                    diagnosis &d) {
+  for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, pctneg, listing);
+  if (!earlystarts(p, d)) return false;
+  // The deadline comes from the lags as read, before normlags raises any.
+  p.deadline = p.st[p.nract - 1] + dlextra;
+  normlags(p);
+  return true;
+}

@@ -1,6 +1,9 @@
 // Earliest starts, the deadline and the normalisation of the lags.
 #pragma once
 
+#include <cstdio>
+
+#include "instance/cashflow.h"
 #include "instance/failure.h"
 #include "instance/project.h"
 
@@ -20,3 +23,11 @@ bool earlystarts(project &p, diagnosis &d);
 // the duration of the row's activity: nothing starts before the project starts
 // or ends after it ends.
 void normlags(project &p);
+
+// What follows the reading of an instance, in this order: a cash flow for each
+// activity from `g` (reseeded with 0 by the caller; listed when `listing` is
+// open), the earliest starts, the deadline dlextra after the earliest end (the
+// lags as read), then the normalised lags. False when a cycle of positive
+// length leaves no schedule.
+bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,
+                    diagnosis &d);

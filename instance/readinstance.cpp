@@ -30,16 +30,12 @@ int readinstance(run &r, project &p) {
     buildbittables();
     // The file was checked whole before the first cash flow is drawn, so a
     // rejected file leaves its listing line without entries.
-    for (int i = 0; i < p.nract; ++i) drawcashflow(p, r.rng, i, r.pctneg, r.infofile);
-    read = earlystarts(p, d);
+    read = finishinstance(p, r.rng, r.pctneg, r.dlextra, r.infofile, d);
   }
   if (!read) {
     if (d.kind != toomany) reportreason(r, d.reason);
     reporterror(r, d.kind);
     return 0;
   }
-  // The deadline comes from the lags as read, before normlags raises any.
-  p.deadline = p.st[p.nract - 1] + r.dlextra;
-  normlags(p);
   return 1;
 }

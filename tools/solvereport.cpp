@@ -93,14 +93,8 @@ bool readtables(const char *path, project &p, diagnosis &d) {
 }
 
 bool prepare(project &p, const toolparams &t, diagnosis &d) {
-  cashrng g;
-  g.seed(0);
-  for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, t.pctneg, nullptr);
-  if (!earlystarts(p, d)) return false;
-  // The deadline comes from the lags as read, before normlags raises any.
-  p.deadline = p.st[p.nract - 1] + t.offset;
-  normlags(p);
-  return true;
+  cashrng g; // seed 0
+  return finishinstance(p, g, t.pctneg, t.offset, nullptr, d);
 }
 
 std::string instancename(const std::string &path) {

@@ -102,16 +102,12 @@ private:
   int solveonce(const fuzzrun &run, std::string &fault) {
     restore();
     const int end = p.nract - 1;
-    cashrng g;
-    g.seed(0);
-    for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, run.pctneg, nullptr);
+    cashrng g; // seed 0
     diagnosis d;
-    if (!earlystarts(p, d)) {
+    if (!finishinstance(p, g, run.pctneg, run.offset, nullptr, d)) {
       if (d.kind != infeasible) fault = "the earliest starts gave " + kind(d);
       return -1;
     }
-    p.deadline = p.st[end] + run.offset;
-    normlags(p);
     if (!solve(p, s, run.interest, d)) {
       if (d.kind != infeasible && d.kind != notconnected && d.kind != unbounded &&
           d.kind != badfile)
