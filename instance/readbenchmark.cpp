@@ -161,6 +161,23 @@ void fill(project &p, const listing &f, int type) {
   }
 }
 
+// The single-mode duration records of both formats: "number mode duration
+// requests...", activities numbered from `first`.
+bool readdurations(scanner &in, listing &f, int first, const char *numbername) {
+  f.res.request.assign(static_cast<std::size_t>(f.nract) * f.nrres, 0);
+  for (int a = 0; a < f.nract; ++a) {
+    int number = 0, mode = 0;
+    if (!in.number(number, numbername, a + first, a + first) ||
+        !in.number(mode, "the mode", 1, 1) || !in.number(f.dur[a], "the duration", 0, maxvalue))
+      return false;
+    for (int r = 0; r < f.nrres; ++r)
+      if (!in.number(f.res.request[static_cast<std::size_t>(a) * f.nrres + r], "a request",
+                     -maxvalue, maxvalue))
+        return false;
+  }
+  return true;
+}
+
 // .sch: "n R N D", then per activity 0..n+1 "index modes nsucc succ... [lag]...",
 // then per activity "index mode duration requests...", then the capacities.
 bool parsesch(project &p, scanner &in, listing &f) {
@@ -191,17 +208,7 @@ bool parsesch(project &p, scanner &in, listing &f) {
       if (!in.number(f.lag[a][k], "a lag", -maxvalue, maxvalue)) return false;
   }
   in.brackets = false;
-  f.res.request.assign(static_cast<std::size_t>(f.nract) * f.nrres, 0);
-  for (int a = 0; a < f.nract; ++a) {
-    int index = 0, mode = 0;
-    if (!in.number(index, "the activity number", a, a) || !in.number(mode, "the mode", 1, 1) ||
-        !in.number(f.dur[a], "the duration", 0, maxvalue))
-      return false;
-    for (int r = 0; r < f.nrres; ++r)
-      if (!in.number(f.res.request[static_cast<std::size_t>(a) * f.nrres + r], "a request",
-                     -maxvalue, maxvalue))
-        return false;
-  }
+  if (!readdurations(in, f, 0, "the activity number")) return false;
   f.res.capacity.assign(f.nrres, 0);
   for (int r = 0; r < f.nrres; ++r)
     if (!in.number(f.res.capacity[r], "a capacity", -maxvalue, maxvalue)) return false;
@@ -248,17 +255,7 @@ bool parsesm(project &p, scanner &in, listing &f) {
   if (!in.find("REQUESTS/DURATIONS:")) return false;
   in.nextline();
   in.tonumberline();
-  f.res.request.assign(static_cast<std::size_t>(f.nract) * f.nrres, 0);
-  for (int a = 0; a < f.nract; ++a) {
-    int jobnr = 0, mode = 0;
-    if (!in.number(jobnr, "the job number", a + 1, a + 1) || !in.number(mode, "the mode", 1, 1) ||
-        !in.number(f.dur[a], "the duration", 0, maxvalue))
-      return false;
-    for (int r = 0; r < f.nrres; ++r)
-      if (!in.number(f.res.request[static_cast<std::size_t>(a) * f.nrres + r], "a request",
-                     -maxvalue, maxvalue))
-        return false;
-  }
+  if (!readdurations(in, f, 1, "the job number")) return false;
 
   if (!in.find("RESOURCEAVAILABILITIES:")) return false;
   in.nextline();
