@@ -74,8 +74,7 @@ void readparameters(run &r) {
   std::strcpy(r.basename, "D");
   r.firstprob = askint("\n Number of first problem : ", "Number of first problem", INT_MIN,
                        INT_MAX);
-  r.lastprob = askint("\n Number of last problem : ", "Number of last problem", INT_MIN,
-                      INT_MAX);
+  r.lastprob = askint("\n Number of last problem : ", "Number of last problem", INT_MIN, INT_MAX);
   r.pctneg = askint("\n Percentage negative cash flows (e.g. 50) : ",
                     "Percentage negative cash flows", INT_MIN, INT_MAX);
   r.dlextra = askint("\n Deadline (expressed as number of time units above critical path ) : ",
@@ -93,4 +92,3 @@ void initoutput(run &r) {
   r.sumsq = 0.0;
   r.nrsolved = 0;
 }
-

@@ -170,8 +170,8 @@ struct lpmodel {
   double solve() const {
     ClpSimplex m;
     m.setLogLevel(0);
-    m.loadProblem(ncol, nrow, start.data(), index.data(), value.data(), collb.data(),
-                  colub.data(), obj.data(), rowlb.data(), rowub.data());
+    m.loadProblem(ncol, nrow, start.data(), index.data(), value.data(), collb.data(), colub.data(),
+                  obj.data(), rowlb.data(), rowub.data());
     m.setOptimizationDirection(-1.0);
     // The variables are scaled already (every coefficient in (0, 1]); Clp's own
     // scaling on top of that, or its default tolerances of 1e-7, leave some
@@ -297,8 +297,9 @@ double runquorrel(const fs::path &dir, int count, const setting &g, bool peak, d
   std::string peakname = peakfile.string();
   char timeprog[] = "/usr/bin/time", format[] = "-f", percentm[] = "%M", to[] = "-o";
   char *plain[] = {const_cast<char *>(QUORREL_BINARY), nullptr};
-  char *timed[] = {timeprog, format, percentm, to, peakname.data(),
-                   const_cast<char *>(QUORREL_BINARY), nullptr};
+  char *timed[] = {timeprog, format,          percentm,
+                   to,       peakname.data(), const_cast<char *>(QUORREL_BINARY),
+                   nullptr};
   char **argv = peak ? timed : plain;
   pid_t pid;
   auto t0 = clk::now();
@@ -451,8 +452,7 @@ int tablecommand(int argc, char **argv) {
     if (benchmarkset(sets / name, name, set)) {
       if (static_cast<int>(set.texts.size()) > files) set.texts.resize(files);
       all.push_back(std::move(set));
-    }
-    else std::fprintf(stderr, "quorrel-bench: %s not found under %s\n", name, sets.c_str());
+    } else std::fprintf(stderr, "quorrel-bench: %s not found under %s\n", name, sets.c_str());
   }
   const setting settings[] = {{"base", 50, 10, 0.01}, {"hard", 50, 1000, 0.05}};
 
@@ -505,9 +505,9 @@ int tablecommand(int argc, char **argv) {
         std::snprintf(note, sizeof note, " (%d failed, %d disagree)", r.failed, r.disagree);
       std::printf("| %s | %s | %d%s | %.0f | %.4f | %.4f | %.3f | %.0f | %.1e | %s | %s | %s | %s "
                   "| %s |\n",
-                  r.set.c_str(), r.setting.c_str(), r.instances, note,
-                  median(r.nriter), ms(median(r.search)), ms(quantile(r.search, 0.9)),
-                  ms(median(r.clp)), median(r.ratio), r.maxrel, run, read, ratio, peak, differ);
+                  r.set.c_str(), r.setting.c_str(), r.instances, note, median(r.nriter),
+                  ms(median(r.search)), ms(quantile(r.search, 0.9)), ms(median(r.clp)),
+                  median(r.ratio), r.maxrel, run, read, ratio, peak, differ);
       std::fflush(stdout);
     }
   }

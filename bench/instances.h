@@ -17,15 +17,15 @@
 #include <vector>
 
 struct genparams {
-  int nract = 100;     // activities, both dummies included
-  int maxpred = 3;     // each real activity gets 1..maxpred arcs from earlier ones
-  int window = 20;     // drawn among the `window` activities before it
-  int backpct = 30;    // percent of activities that get a maximal lag back to an earlier one
-  int maxdur = 10;     // real durations 1..maxdur (0 with zerodurpct percent)
-  int zerodurpct = 0;  //
-  int lagspread = 5;   // lag values 0..lagspread
-  int backslack = 10;  // a maximal lag leaves 0..backslack units of room at the earliest starts
-  int nrres = 0;       // resource values to skip
+  int nract = 100;    // activities, both dummies included
+  int maxpred = 3;    // each real activity gets 1..maxpred arcs from earlier ones
+  int window = 20;    // drawn among the `window` activities before it
+  int backpct = 30;   // percent of activities that get a maximal lag back to an earlier one
+  int maxdur = 10;    // real durations 1..maxdur (0 with zerodurpct percent)
+  int zerodurpct = 0; //
+  int lagspread = 5;  // lag values 0..lagspread
+  int backslack = 10; // a maximal lag leaves 0..backslack units of room at the earliest starts
+  int nrres = 0;      // resource values to skip
 };
 
 namespace benchdetail {
@@ -55,8 +55,7 @@ inline std::string generategpr(const genparams &g, std::uint32_t seed) {
   };
   std::vector<std::vector<relation>> rows(n);
   std::vector<int> dur(n, 0), es(n, 0), outdeg(n, 0);
-  for (int i = 1; i < end; ++i)
-    dur[i] = uniform(0, 99) < g.zerodurpct ? 0 : uniform(1, g.maxdur);
+  for (int i = 1; i < end; ++i) dur[i] = uniform(0, 99) < g.zerodurpct ? 0 : uniform(1, g.maxdur);
 
   for (int j = 1; j < end; ++j) {
     int preds = uniform(1, g.maxpred);

@@ -132,8 +132,7 @@ bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, d
 // so that one pass settles whatever no cycle feeds.
 void depthorder(const project &p, relaxtables &t) {
   const int n = p.nract;
-  int *order = t.order.data(), *pos = t.pos.data(), *stack = t.stack.data(),
-      *next = t.next.data();
+  int *order = t.order.data(), *pos = t.pos.data(), *stack = t.stack.data(), *next = t.next.data();
   for (int i = 0; i < n; ++i) pos[i] = -1; // -1 unseen, -2 on the stack
   int placed = n;
   for (int root = 0; root < n; ++root) {

@@ -41,9 +41,7 @@ struct project {
   int *suc(int i) { return &sucbuf[static_cast<std::size_t>(i) * maxact]; }
   const int *suc(int i) const { return &sucbuf[static_cast<std::size_t>(i) * maxact]; }
   int &dist(int i, int j) { return distbuf[static_cast<std::size_t>(i) * (maxact + 1) + j]; }
-  int dist(int i, int j) const {
-    return distbuf[static_cast<std::size_t>(i) * (maxact + 1) + j];
-  }
+  int dist(int i, int j) const { return distbuf[static_cast<std::size_t>(i) * (maxact + 1) + j]; }
 
   // Sets every entry of dist that an instance of up to maxact activities can read
   // back to nolag, the diagonal to 0. Only rows and columns that an earlier

@@ -71,8 +71,8 @@ struct gprpass {
       p.nract = nract;
       p.nrres = nrres;
       if (nract > p.maxact) {
-        d.set(toomany, "line %d: %d activities, more than the %d the tables hold", in.line,
-              nract, p.maxact);
+        d.set(toomany, "line %d: %d activities, more than the %d the tables hold", in.line, nract,
+              p.maxact);
         return false;
       }
       if (nract < 2) {
@@ -90,8 +90,7 @@ struct gprpass {
   bool records() {
     for (int i = 0; i < p.nract; ++i) {
       int duration, m;
-      if (!number(duration) || !within(duration, -maxvalue, maxvalue, "the duration"))
-        return false;
+      if (!number(duration) || !within(duration, -maxvalue, maxvalue, "the duration")) return false;
       if (second) {
         if (duration != p.dur[i]) {
           d.set(badfile, "the file changed between its two readings");

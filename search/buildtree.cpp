@@ -132,8 +132,10 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   // Lags into activity 0 can push it past time 0, from which everything is
   // discounted; then no schedule starts the project at 0.
   if (p.st[0] > 0) {
-    d.set(infeasible, "the lags into the start activity (file number 1) make it start at %d, "
-                      "not at 0", p.st[0]);
+    d.set(infeasible,
+          "the lags into the start activity (file number 1) make it start at %d, "
+          "not at 0",
+          p.st[0]);
     return false;
   }
   if (p.st[end] > p.deadline) {

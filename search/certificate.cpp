@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-bool certify(const project &p, const searchstate &s, double interest, char *why,
-             std::size_t size) {
+bool certify(const project &p, const searchstate &s, double interest, char *why, std::size_t size) {
   const int n = p.nract;
   const int nrbin = s.nrbin;
   auto fail = [&](const char *fmt, int a, int b) {

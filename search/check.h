@@ -5,5 +5,5 @@
 [[noreturn]] void checkfailed(const char *condition, const char *unit, int line);
 
 // `text` is the condition as the message shows it.
-#define QCHECK(condition, text, unit)                                                          \
+#define QCHECK(condition, text, unit)                                                              \
   ((condition) ? static_cast<void>(0) : checkfailed(text, unit, __LINE__))

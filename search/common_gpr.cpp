@@ -57,16 +57,15 @@ searchstate::searchstate(int capacity)
       arclag(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
       arctail(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
       predarc(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
-      arcfirst(capacity + 2), predfirst(capacity + 2), adjfirst(capacity + 2),
-      adjmid(capacity + 2),
+      arcfirst(capacity + 2), predfirst(capacity + 2), adjfirst(capacity + 2), adjmid(capacity + 2),
       adj(2 * static_cast<std::size_t>(capacity + 1)), opensuc(capacity + 1),
       openpred(capacity + 1), pending1(capacity / 64 + capacity / 4096 + 4),
-      pending2(pending1.size()),
-      dirtyrows(capacity + 1), rowdirty(capacity + 1), isopen(capacity + 1), closeorder(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1),
-      cutslot(capacity + 1), bestslack(capacity + 1), bestarc(capacity + 1),
-      dcfat(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1),
-      ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()),
-      adjarc(adj.size()), cutarc(capacity + 1), grouplo(capacity + 1), grouphi(capacity + 1),
-      heap(capacity + 1), heappos(capacity + 1), tdead(ttail.size()), warm(capacity + 1) {
+      pending2(pending1.size()), dirtyrows(capacity + 1), rowdirty(capacity + 1),
+      isopen(capacity + 1), closeorder(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1),
+      cutslot(capacity + 1), bestslack(capacity + 1), bestarc(capacity + 1), dcfat(capacity + 1),
+      dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1),
+      ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()), adjarc(adj.size()),
+      cutarc(capacity + 1), grouplo(capacity + 1), grouphi(capacity + 1), heap(capacity + 1),
+      heappos(capacity + 1), tdead(ttail.size()), warm(capacity + 1) {
   buildbittables();
 }

@@ -71,9 +71,17 @@ TEST(Highbit, EdgeValues) {
     word x;
     int high;
   };
-  const row rows[] = {{1, 0},          {2, 1},           {3, 1},           {32768, 15},
-                      {65535, 15},     {65536, 16},      {65537, 16},      {0x7FFFFFFFu, 30},
-                      {0x80000000u, 31}, {0x80000001u, 31}, {0xFFFFFFFFu, 31}};
+  const row rows[] = {{1, 0},
+                      {2, 1},
+                      {3, 1},
+                      {32768, 15},
+                      {65535, 15},
+                      {65536, 16},
+                      {65537, 16},
+                      {0x7FFFFFFFu, 30},
+                      {0x80000000u, 31},
+                      {0x80000001u, 31},
+                      {0xFFFFFFFFu, 31}};
   for (const row &r : rows) EXPECT_EQ(highbit(r.x), r.high) << r.x;
 }
 

@@ -142,7 +142,8 @@ bool bestschedule(const network &w, double interest, double &best, std::vector<i
     if (e.lo[i] > e.hi[i]) return false;
   }
   for (int i = w.n - 1; i >= 0; --i)
-    e.rest[i] = e.rest[i + 1] + std::max(term(w, i, e.lo[i], interest), term(w, i, e.hi[i], interest));
+    e.rest[i] = e.rest[i + 1] +
+                std::max(term(w, i, e.lo[i], interest), term(w, i, e.hi[i], interest));
   e.run(1, 0.0);
   if (!e.found) return false;
   best = e.best;

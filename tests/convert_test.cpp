@@ -80,9 +80,9 @@ std::vector<int> network(const project &p) {
 
 TEST(Convert, FolderInNaturalOrderWithHandCheckedFiles) {
   tempdir out;
-  ASSERT_EQ(
-      tool("convert \"" + fixtures.string() + "\" --out \"" + out.path.string() + "\" --first 11"),
-      0);
+  ASSERT_EQ(tool("convert \"" + fixtures.string() + "\" --out \"" + out.path.string() +
+                 "\" --first 11"),
+            0);
   // net1.sm, NET2.SCH, net10.sch: numbers by value, letter case aside;
   // notes.txt is no benchmark file.
   const std::string dir = fixtures.string();
@@ -189,9 +189,7 @@ struct fault {
   const char *reason; // a part of the reason
 };
 
-void PrintTo(const fault &c, std::ostream *os) {
-  *os << c.name;
-}
+void PrintTo(const fault &c, std::ostream *os) { *os << c.name; }
 
 class Faults : public testing::TestWithParam<fault> {};
 

@@ -81,8 +81,8 @@ TEST_P(BadAnswer, EndsWithStatus2BeforeAnyFileIsMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, BadAnswer, testing::ValuesIn(badanswers),
-                         [](const testing::TestParamInfo<badanswer> &info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<badanswer> &tp) {
+                           return std::string(tp.param.name);
                          });
 
 // The deadline offsets of plus and minus one million are still answers. The

@@ -45,12 +45,9 @@ const char *const fifo = "(a FIFO without a writer)";
 
 // Writes an instance file, or makes a folder or a FIFO of that name.
 void place(const fs::path &file, const char *text) {
-  if (text == folder)
-    fs::create_directory(file);
-  else if (text == fifo)
-    mkfifo(file.c_str(), 0644);
-  else
-    writefile(file, text);
+  if (text == folder) fs::create_directory(file);
+  else if (text == fifo) mkfifo(file.c_str(), 0644);
+  else writefile(file, text);
 }
 
 struct fault {
@@ -161,15 +158,13 @@ TEST_P(BrokenFile, IsReportedAndTheRunEnds) {
     EXPECT_EQ(r.err, std::string("D1.gpr: ") + c.reason + "\n");
   }
   const std::string entries = listingline(readfile(dir.work() / "info.out"));
-  if (c.drawn)
-    EXPECT_EQ(entries.rfind("(0/0) (1/", 0), 0u) << entries;
-  else
-    EXPECT_EQ(entries, "");
+  if (c.drawn) EXPECT_EQ(entries.rfind("(0/0) (1/", 0), 0u) << entries;
+  else EXPECT_EQ(entries, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenFile, testing::ValuesIn(faults),
-                         [](const testing::TestParamInfo<fault> &info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<fault> &tp) {
+                           return std::string(tp.param.name);
                          });
 
 struct accepted {
@@ -205,8 +200,8 @@ TEST_P(AcceptedFile, IsSolvedOptimally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AcceptedFile, testing::ValuesIn(accepteds),
-                         [](const testing::TestParamInfo<accepted> &info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<accepted> &tp) {
+                           return std::string(tp.param.name);
                          });
 
 // Every failure with the usual answers in one run, each followed by a
@@ -322,11 +317,11 @@ TEST(Faults, StatisticsAreDefinedForEveryCount) {
 // Replays the instance files of tests/fuzz/<folder> whose names start (or,
 // with `open` false, do not start) with "open-", judged as the fuzz target
 // judges them. Returns the number of files.
-int replay(const char *folder, bool open) {
+int replay(const char *sub, bool open) {
   static fuzzbench bench;
   int files = 0;
   for (const auto &entry :
-       fs::directory_iterator(fs::path(QUORREL_SOURCE_DIR) / "tests" / "fuzz" / folder)) {
+       fs::directory_iterator(fs::path(QUORREL_SOURCE_DIR) / "tests" / "fuzz" / sub)) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".gpr" || (name.rfind("open-", 0) == 0) != open) continue;
     const std::string bytes = readfile(entry.path());
@@ -344,8 +339,6 @@ TEST(Faults, FuzzInputsAreHandledSoundly) {
 
 // Faults found by the fuzzer and not mended yet (none at present); see
 // tests/fuzz/regressions/README.md.
-TEST(Faults, DISABLED_OpenFuzzFaults) {
-  replay("regressions", true);
-}
+TEST(Faults, DISABLED_OpenFuzzFaults) { replay("regressions", true); }
 
 } // namespace

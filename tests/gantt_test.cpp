@@ -104,12 +104,9 @@ struct xmlparser {
         std::string ent = s.substr(k + 1, e - k - 1);
         static const std::map<std::string, char> known = {
             {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-        if (known.count(ent))
-          out += known.at(ent);
-        else if (ent.size() > 1 && ent[0] == '#')
-          out += '?';
-        else
-          return fail("unknown entity &" + ent + ";");
+        if (known.count(ent)) out += known.at(ent);
+        else if (ent.size() > 1 && ent[0] == '#') out += '?';
+        else return fail("unknown entity &" + ent + ";");
         k = e + 1;
       } else {
         out += s[k++];
@@ -185,8 +182,8 @@ std::string network(unsigned seed, int nract) {
   std::vector<std::string> rel(nract);
   std::vector<int> count(nract, 0);
   auto relation = [&](int i, int j, int type, int lag) {
-    rel[i] +=
-        "  " + std::to_string(j + 1) + " 1 " + std::to_string(type) + " " + std::to_string(lag);
+    rel[i] += "  " + std::to_string(j + 1) + " 1 " + std::to_string(type) + " " +
+              std::to_string(lag);
     ++count[i];
   };
   const int end = nract - 1;

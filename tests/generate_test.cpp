@@ -114,10 +114,8 @@ std::vector<long long> longest(const project &p, int from, bool backward) {
   for (int i = 0; i < p.nract; ++i)
     for (int k = 0; k < p.nrsuc[i]; ++k) {
       int j = p.suc(i)[k];
-      if (backward)
-        adj[j].push_back({i, p.dist(i, j)});
-      else
-        adj[i].push_back({j, p.dist(i, j)});
+      if (backward) adj[j].push_back({i, p.dist(i, j)});
+      else adj[i].push_back({j, p.dist(i, j)});
     }
   std::vector<long long> len(p.nract, LLONG_MIN);
   std::vector<char> queued(p.nract, 0);
@@ -148,9 +146,7 @@ struct generated {
   double maxlags;       // asked share of maximal lags
 };
 
-void PrintTo(const generated &c, std::ostream *os) {
-  *os << c.name << ": " << c.options;
-}
+void PrintTo(const generated &c, std::ostream *os) { *os << c.name << ": " << c.options; }
 
 class Generated : public testing::TestWithParam<generated> {};
 
@@ -198,8 +194,8 @@ TEST_P(Generated, SolvesWithTheShapeAsked) {
       const int *list = p->suc(r.to);
       ASSERT_TRUE(std::find(list, list + p->nrsuc[r.to], r.from) != list + p->nrsuc[r.to])
           << "the maximal lag " << r.from + 1 << " -> " << r.to + 1 << " is not listed back";
-      std::vector<long long> path = longest(*p, r.from, false);
-      long long slack = -static_cast<long long>(p->dist(r.to, r.from)) - path[r.to];
+      std::vector<long long> longestpath = longest(*p, r.from, false);
+      long long slack = -static_cast<long long>(p->dist(r.to, r.from)) - longestpath[r.to];
       EXPECT_GE(slack, 0);
       ++bounds;
       tightbounds += slack == 0;

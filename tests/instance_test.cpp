@@ -277,7 +277,10 @@ TEST(Readinstance, EarliestStartsAndDeadline) {
     int deadline;
   };
   const row rows[] = {
-      {"chain, finish-to-start 0, dur[1] = 5", "3 0\n0 1 2 1 3 0\n5 1 3 1 3 0\n0 0\n", {0, 0, 5}, 8},
+      {"chain, finish-to-start 0, dur[1] = 5",
+       "3 0\n0 1 2 1 3 0\n5 1 3 1 3 0\n0 0\n",
+       {0, 0, 5},
+       8},
       {"end activity that nothing reaches", "3 0\n0 1 2 1 3 0\n5 0\n0 0\n", {0, 0, -999}, 3 - 999},
       {"a listed pair with only a maximal lag keeps nolag in the listed direction",
        "3 0\n0 1 2 2 1 4\n5 1 3 1 3 0\n0 0\n",

@@ -77,8 +77,8 @@ template <class F> void setwalk(const word *a, const word *b, int nrbin, F visit
 // ---- search state ---------------------------------------------------------
 struct state {
   explicit state(int capacity)
-      : maxbin(capacity / 32 + 2), shiftset(maxbin + 1), openset(maxbin + 1),
-        owner(capacity + 1), dcf(capacity + 1), intree(capacity + 1),
+      : maxbin(capacity / 32 + 2), shiftset(maxbin + 1), openset(maxbin + 1), owner(capacity + 1),
+        dcf(capacity + 1), intree(capacity + 1),
         treesucbuf(static_cast<std::size_t>(capacity + 1) * (maxbin + 1)),
         treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()) {}
   int maxbin;
@@ -361,8 +361,7 @@ struct setting {
 struct sides {
   explicit sides(int capacity)
       : a(std::make_unique<project>(capacity)), b(std::make_unique<project>(capacity)),
-        sa(std::make_unique<ref::state>(capacity)),
-        sb(std::make_unique<searchstate>(capacity)) {}
+        sa(std::make_unique<ref::state>(capacity)), sb(std::make_unique<searchstate>(capacity)) {}
   std::unique_ptr<project> a, b; // a: reference, b: the program
   std::unique_ptr<ref::state> sa;
   std::unique_ptr<searchstate> sb;
@@ -521,7 +520,7 @@ TEST_P(Reference, SameTablesAfterEveryStep) {
   int solved = 0, iterations = 0;
   for (int k = 0; k < c.count; ++k) {
     int n = std::uniform_int_distribution<int>(c.minact, c.maxact)(rng);
-    std::string text = generategpr(randomshape(rng, n), rng());
+    std::string text = generategpr(randomshape(rng, n), static_cast<std::uint32_t>(rng()));
     compare(x, text, randomsetting(rng), solved, iterations);
     if (::testing::Test::HasFatalFailure()) {
       ADD_FAILURE() << "instance " << k << ":\n" << (text.size() < 4000 ? text : "(large)");
@@ -538,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(Series, Reference,
                                            seriescase{"small", 2000, 13, 120},
                                            seriescase{"medium", 300, 121, 500},
                                            seriescase{"large", 30, 900, 1000}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tp) { return std::string(tp.param.name); });
 
 // The benchmark sets, when they are there: UBO500 at the program's capacity,
 // UBO1000 (1002 activities) at a larger one, under both settings of the benchmark.

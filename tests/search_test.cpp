@@ -112,8 +112,8 @@ struct treecase {
   const char *name;
   std::vector<int> dur;
   std::vector<relation> rel;
-  std::vector<int> st;  // after buildtree
-  arclist tree;         // tree arcs, by tail, heads in decreasing order
+  std::vector<int> st; // after buildtree
+  arclist tree;        // tree arcs, by tail, heads in decreasing order
 };
 
 TEST(BuildTree, AttachesEveryActivityByTheFirstTightArcMet) {
@@ -122,7 +122,9 @@ TEST(BuildTree, AttachesEveryActivityByTheFirstTightArcMet) {
       // in which row 0 attached both.
       {"two tight arcs into the end",
        {0, 0, 0, 0},
-       {{0, 1, minimal, ss, 0}, {0, 2, minimal, ss, 2}, {1, 3, minimal, ss, 5},
+       {{0, 1, minimal, ss, 0},
+        {0, 2, minimal, ss, 2},
+        {1, 3, minimal, ss, 5},
         {2, 3, minimal, ss, 3}},
        {0, 0, 2, 5},
        {{0, 2}, {0, 1}, {1, 3}}},
@@ -133,7 +135,10 @@ TEST(BuildTree, AttachesEveryActivityByTheFirstTightArcMet) {
        {{0, 2, minimal, ss, 1}, {1, 3, minimal, ss, 1}, {2, 1, minimal, ss, 1}},
        {0, 2, 1, 3},
        {{0, 2}, {1, 3}, {2, 1}}},
-      {"a chain", {0, 2, 0}, {{0, 1, minimal, ss, 0}, {1, 2, minimal, ss, 2}}, {0, 0, 2},
+      {"a chain",
+       {0, 2, 0},
+       {{0, 1, minimal, ss, 0}, {1, 2, minimal, ss, 2}},
+       {0, 0, 2},
        {{0, 1}, {1, 2}}},
   };
   for (const treecase &c : cases) {

@@ -77,21 +77,21 @@ struct testrng {
 };
 
 struct shape {
-  int nract = 8;        // both dummies included, at least 3
-  int maxdur = 4;       // durations 0..maxdur
-  int minlag = -1;      // lag values of minimal lags between real activities
+  int nract = 8;   // both dummies included, at least 3
+  int maxdur = 4;  // durations 0..maxdur
+  int minlag = -1; // lag values of minimal lags between real activities
   int maxlag = 3;
-  int maxpred = 2;      // real predecessors per activity, 0..maxpred
-  int pctstart = 30;    // chance that activity 0 lists an activity that has predecessors
-  int pctunlisted = 0;  // chance that activity 0 does not list one without predecessors
-  int pctmax = 25;      // chance per real activity of a maximal lag to an earlier one
-  int maxslack = 2;     // a maximal lag leaves the earliest schedule 0..maxslack units
-  int minslack = 0;     // negative: some maximal lags cut into the earliest schedule
-  bool alltoend = true; // every activity lists the end; else only those without successors
+  int maxpred = 2;        // real predecessors per activity, 0..maxpred
+  int pctstart = 30;      // chance that activity 0 lists an activity that has predecessors
+  int pctunlisted = 0;    // chance that activity 0 does not list one without predecessors
+  int pctmax = 25;        // chance per real activity of a maximal lag to an earlier one
+  int maxslack = 2;       // a maximal lag leaves the earliest schedule 0..maxslack units
+  int minslack = 0;       // negative: some maximal lags cut into the earliest schedule
+  bool alltoend = true;   // every activity lists the end; else only those without successors
   bool plainends = false; // lags from 0 start-to-start and into the end finish-to-start,
                           // both at least 0, so that the normalisation changes no listed arc
   int pctneg = 50;
-  int maxcash = 500;    // cash flows of the real activities: 1..maxcash in magnitude
+  int maxcash = 500; // cash flows of the real activities: 1..maxcash in magnitude
 };
 
 // The start-to-start value of a minimal lag.

@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 outcome check(const fs::path &dir, const std::string &arguments) {
-  std::string line =
-      "cd '" + dir.string() + "' && " + QUORREL_TOOL + " check " + arguments + " > stdout.txt 2>&1";
+  std::string line = "cd '" + dir.string() + "' && " + QUORREL_TOOL + " check " + arguments +
+                     " > stdout.txt 2>&1";
   int raw = std::system(line.c_str());
   outcome r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -58,9 +58,7 @@ struct checkcase {
   std::vector<std::pair<const char *, const char *>> expect; // label, start of its text
 };
 
-void PrintTo(const checkcase &c, std::ostream *os) {
-  *os << c.name;
-}
+void PrintTo(const checkcase &c, std::ostream *os) { *os << c.name; }
 
 class ToolCheck : public testing::TestWithParam<checkcase> {};
 
@@ -155,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {{"cycles of positive length", "a cycle of positive length: "},
                    {"verdict", "cannot be solved: infeasible"}}},
-        checkcase{
-            "DeadlineTooEarly",
-            plain,
-            -1,
-            1,
-            {{"deadline", "2 with offset -1: cannot be met (the smallest offset that can: 0)"},
-             {"verdict", "cannot be solved: infeasible"}}},
+        checkcase{"DeadlineTooEarly",
+                  plain,
+                  -1,
+                  1,
+                  {{"deadline",
+                    "2 with offset -1: cannot be met (the smallest offset that can: 0)"},
+                   {"verdict", "cannot be solved: infeasible"}}},
         // Activity 2 ends the project only once its lag to the end is raised
         // to its duration: the earliest end of the file is 0, the solve's 5.
         checkcase{"DeadlineOfTheLagsAsRead",
@@ -180,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {{"verdict", "cannot be solved: bad file (line 3"}}},
         checkcase{"Missing", nullptr, 0, 1, {{"verdict", "cannot be solved: not found"}}}),
-    [](const testing::TestParamInfo<checkcase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<checkcase> &tp) { return std::string(tp.param.name); });
 
 // Several files: each reported, and the exit status says whether all can be solved.
 TEST(ToolCheckFiles, ExitStatusCoversEveryFile) {

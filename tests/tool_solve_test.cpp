@@ -106,8 +106,8 @@ std::vector<std::string> batch(const fs::path &dir) {
   EXPECT_FALSE(files.empty()) << "no examples";
   for (int k = 101; k <= 116; ++k) writefile(dir / gprname(k), network(k, 3 * k - 296));
   writefile(dir / "D117.gpr", "4 0\n0 1 2 1 3 0\n2 1 4 1 3 0\n3 1 4 1 3 0\n0 0\n");
-  const std::string generate =
-      std::string(QUORREL_TOOL) + " generate --maxlags 0.3 --out '" + dir.string() + "'";
+  const std::string generate = std::string(QUORREL_TOOL) + " generate --maxlags 0.3 --out '" +
+                               dir.string() + "'";
   EXPECT_EQ(std::system((generate + " --activities 12 --count 5 --first 121 --seed 6").c_str()), 0);
   EXPECT_EQ(std::system((generate + " --activities 60 --count 5 --first 126 --seed 7").c_str()), 0);
   for (int k = 101; k <= lastnumber; ++k)
@@ -132,12 +132,9 @@ std::vector<record> parsecsv(const std::string &text) {
   for (std::size_t k = 0; k < text.size(); ++k) {
     char c = text[k];
     if (quoted) {
-      if (c == '"' && k + 1 < text.size() && text[k + 1] == '"')
-        field += text[++k];
-      else if (c == '"')
-        quoted = false;
-      else
-        field += c;
+      if (c == '"' && k + 1 < text.size() && text[k + 1] == '"') field += text[++k];
+      else if (c == '"') quoted = false;
+      else field += c;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
@@ -321,12 +318,12 @@ void PrintTo(const parameters &a, std::ostream *os) {
   *os << a.pctneg << "% negative, offset " << a.offset << ", interest " << a.interest;
 }
 
-std::string parametername(const testing::TestParamInfo<parameters> &info) {
-  std::string interest = info.param.interest;
+std::string parametername(const testing::TestParamInfo<parameters> &tp) {
+  std::string interest = tp.param.interest;
   for (char &c : interest)
     if (c == '.') c = '_';
-  return "Negative" + std::to_string(info.param.pctneg) + "Offset" +
-         std::to_string(info.param.offset) + "Interest" + interest;
+  return "Negative" + std::to_string(tp.param.pctneg) + "Offset" + std::to_string(tp.param.offset) +
+         "Interest" + interest;
 }
 
 class ToolAgreesWithProgram : public testing::TestWithParam<parameters> {};
@@ -378,10 +375,10 @@ INSTANTIATE_TEST_SUITE_P(Parameters, ToolAgreesWithProgram,
 TEST(ToolSolve, CertificatePassesOnSolvedSchedulesAndFailsOnABrokenOne) {
   tempdir dir;
   std::vector<std::string> files = batch(dir.path);
-  std::vector<record> all =
-      parsecsv(run(dir.path, tool + " solve --format csv --verify --deadline-offset 10" +
-                                 joined(files) + " 2>/dev/null")
-                   .out);
+  std::vector<record> all = parsecsv(
+      run(dir.path, tool + " solve --format csv --verify --deadline-offset 10" + joined(files) +
+                        " 2>/dev/null")
+          .out);
   std::vector<std::string> solvable;
   for (const record &r : all) {
     EXPECT_EQ(r.at("certificate"), r.at("status") == "optimal" ? "passed" : "") << r.at("file");
@@ -481,9 +478,7 @@ struct usagecase {
   const char *message; // on standard error
 };
 
-void PrintTo(const usagecase &c, std::ostream *os) {
-  *os << "solve " << c.arguments;
-}
+void PrintTo(const usagecase &c, std::ostream *os) { *os << "solve " << c.arguments; }
 
 class ToolSolveUsage : public testing::TestWithParam<usagecase> {};
 
@@ -508,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
         usagecase{"MissingFile", "D1.gpr D9.gpr", 1, "D9.gpr: "},
         usagecase{"MalformedFile", "bad.gpr D1.gpr", 1, "bad.gpr: line 3"},
         usagecase{"DeadlineTooEarly", "D1.gpr --deadline-offset -1", 1, "after the deadline"}),
-    [](const testing::TestParamInfo<usagecase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<usagecase> &tp) { return std::string(tp.param.name); });
 
 // All UBO1000 instances (1002 activities each) solve, and every schedule carries
 // a certificate of optimality.

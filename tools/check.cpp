@@ -75,10 +75,8 @@ relationcount countgpr(const char *path) {
       in.next(type);
       in.next(lag);
       ++c.total;
-      if ((kind == 1 || kind == 2) && type >= 1 && type <= 4)
-        ++c.bykind[kind - 1][type - 1];
-      else
-        ++c.other;
+      if ((kind == 1 || kind == 2) && type >= 1 && type <= 4) ++c.bykind[kind - 1][type - 1];
+      else ++c.other;
     }
   }
   in.close();

@@ -49,9 +49,7 @@ bool hasext(const std::string &name, const char *ext) {
   return true;
 }
 
-bool convertible(const std::string &name) {
-  return hasext(name, ".sch") || hasext(name, ".sm");
-}
+bool convertible(const std::string &name) { return hasext(name, ".sch") || hasext(name, ".sm"); }
 
 // Natural order: runs of digits compare by their value, the rest letter by
 // letter, case aside; names equal so far fall back to plain byte order.
@@ -131,10 +129,8 @@ gprinstance asgpr(const project &p, const benchmarkresources &r, bool sch) {
                  r.request.begin() + static_cast<std::ptrdiff_t>(i + 1) * p.nrres);
     for (int k = 0; k < p.nrsuc[i]; ++k) {
       int j = p.suc(i)[k];
-      if (sch)
-        a.rel.push_back({j, 1, 1, p.dist(i, j)});
-      else
-        a.rel.push_back({j, 1, 3, p.dist(i, j) - p.dur[i]});
+      if (sch) a.rel.push_back({j, 1, 1, p.dist(i, j)});
+      else a.rel.push_back({j, 1, 3, p.dist(i, j) - p.dur[i]});
     }
   }
   return g;

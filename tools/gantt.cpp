@@ -32,23 +32,12 @@ void add(std::string &svg, const char *fmt, ...) {
 std::string escaped(const std::string &s) {
   std::string e;
   for (char c : s) switch (c) {
-    case '&':
-      e += "&amp;";
-      break;
-    case '<':
-      e += "&lt;";
-      break;
-    case '>':
-      e += "&gt;";
-      break;
-    case '"':
-      e += "&quot;";
-      break;
-    case '\'':
-      e += "&apos;";
-      break;
-    default:
-      e += c;
+    case '&': e += "&amp;"; break;
+    case '<': e += "&lt;"; break;
+    case '>': e += "&gt;"; break;
+    case '"': e += "&quot;"; break;
+    case '\'': e += "&apos;"; break;
+    default: e += c;
     }
   return e;
 }
@@ -60,9 +49,7 @@ long long roundstep(double x) {
       if (static_cast<double>(step * m) >= x) return step * m;
 }
 
-const char *signclass(int cf) {
-  return cf > 0 ? "pos" : cf < 0 ? "neg" : "zero";
-}
+const char *signclass(int cf) { return cf > 0 ? "pos" : cf < 0 ? "neg" : "zero"; }
 
 } // namespace
 

@@ -112,9 +112,7 @@ struct settings {
   int nrres = 0;
 };
 
-int ppm(double share) {
-  return static_cast<int>(std::llround(share * 1e6));
-}
+int ppm(double share) { return static_cast<int>(std::llround(share * 1e6)); }
 
 // The start-to-start lag that the program makes of one relation of u to v, by
 // its own conversion on a scratch pair: the entry u -> v of a minimal lag, the
@@ -231,8 +229,8 @@ struct arcbuilder {
     // an arc is passed over, so that every arc added counts.
     bool byorder = s.orderstrength >= 0;
     long long allpairs = static_cast<long long>(n) * (n - 1) / 2;
-    long long wantpairs =
-        static_cast<long long>(std::ceil(s.orderstrength * static_cast<double>(allpairs)));
+    long long wantpairs = static_cast<long long>(
+        std::ceil(s.orderstrength * static_cast<double>(allpairs)));
     long long wantarcs = std::llround(s.arcs * n);
     auto done = [&] { return byorder ? reach.pairs >= wantpairs : narcs >= wantarcs; };
     for (int failed = 0; !done() && failed < 20 * n + 1000;) {
@@ -345,8 +343,8 @@ gprinstance generateone(const settings &s, int number) {
   std::vector<std::size_t> pick(arcs.size());
   for (std::size_t k = 0; k < pick.size(); ++k) pick[k] = k;
   for (std::size_t k = 0; k < bounded && k < pick.size(); ++k) {
-    std::size_t other =
-        k + static_cast<std::size_t>(g.uniform(0, static_cast<int>(pick.size() - k - 1)));
+    std::size_t other = k + static_cast<std::size_t>(
+                                g.uniform(0, static_cast<int>(pick.size() - k - 1)));
     std::swap(pick[k], pick[other]);
     auto [u, v] = arcs[pick[k]];
     int du = dur[u], dv = dur[v];

@@ -73,12 +73,9 @@ int solvecommand(int argc, char **argv) {
       !o.text("gantt", ganttdir) || !o.finish())
     return 2;
   reportformat format;
-  if (formatname == "table")
-    format = reportformat::table;
-  else if (formatname == "csv")
-    format = reportformat::csv;
-  else if (formatname == "json")
-    format = reportformat::json;
+  if (formatname == "table") format = reportformat::table;
+  else if (formatname == "csv") format = reportformat::csv;
+  else if (formatname == "json") format = reportformat::json;
   else {
     o.complain("--format is table, csv or json, not \"%s\"", formatname.c_str());
     return 2;
@@ -152,8 +149,8 @@ int solvecommand(int argc, char **argv) {
     for (int i = 0; withschedule && i < p.nract; ++i) {
       int finish = p.st[i] + p.dur[i];
       // Exactly the term that the NPV sums for this activity.
-      double discounted =
-          std::exp(static_cast<double>(finish) * -t.interest) * static_cast<double>(p.cf[i]);
+      double discounted = std::exp(static_cast<double>(finish) * -t.interest) *
+                          static_cast<double>(p.cf[i]);
       r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted});
     }
     report.add(r);

@@ -48,12 +48,9 @@ std::string jsonstring(const std::string &s) {
 
 const char *certificatetext(const solveresult &r) {
   switch (r.certificate) {
-  case solveresult::passed:
-    return "passed";
-  case solveresult::failed:
-    return "failed";
-  default:
-    return "";
+  case solveresult::passed: return "passed";
+  case solveresult::failed: return "failed";
+  default: return "";
   }
 }
 
@@ -77,12 +74,9 @@ fileformat formatof(const std::string &path) {
 
 bool readtables(const char *path, project &p, diagnosis &d) {
   switch (formatof(path)) {
-  case fileformat::sch:
-    return readsch(p, path, d);
-  case fileformat::sm:
-    return readsm(p, path, d);
-  case fileformat::gpr:
-    break;
+  case fileformat::sch: return readsch(p, path, d);
+  case fileformat::sm: return readsm(p, path, d);
+  case fileformat::gpr: break;
   }
   static numberreader in; // its buffer is large; one serves every file
   if (!in.openfile(path)) {
@@ -115,24 +109,18 @@ solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool 
     std::fprintf(out, "file,status,activities,nriter,npv,deadline,seconds,certificate,reason");
     std::fprintf(out, schedule ? ",index,duration,cashflow,start,finish,discounted\n" : "\n");
     break;
-  case reportformat::json:
-    std::fprintf(out, "[");
-    break;
+  case reportformat::json: std::fprintf(out, "["); break;
   }
 }
 
 void solvereport::add(const solveresult &r) {
   switch (format) {
-  case reportformat::table:
-    tableline(r);
-    break;
+  case reportformat::table: tableline(r); break;
   case reportformat::csv:
     if (!schedule || r.schedule.empty()) csvline(r, nullptr);
     for (const schedulerow &a : r.schedule) csvline(r, &a);
     break;
-  case reportformat::json:
-    jsonobject(r);
-    break;
+  case reportformat::json: jsonobject(r); break;
   }
   ++count;
   std::fflush(out);
@@ -145,14 +133,11 @@ void solvereport::finish() {
 
 void solvereport::tableline(const solveresult &r) {
   std::fprintf(out, "%-*s  %-13s", filewidth, r.file.c_str(), statustext(r));
-  if (r.activities >= 0)
-    std::fprintf(out, "  %10d", r.activities);
-  else
-    std::fprintf(out, "  %10s", "-");
+  if (r.activities >= 0) std::fprintf(out, "  %10d", r.activities);
+  else std::fprintf(out, "  %10s", "-");
   if (r.solved)
     std::fprintf(out, "  %6d  %12.2f  %8d  %9.3f", r.nriter, r.npv, r.deadline, r.seconds);
-  else
-    std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
+  else std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
   if (verify) std::fprintf(out, "  %s", r.solved ? certificatetext(r) : "-");
   std::fprintf(out, "\n");
   if (!r.reason.empty()) {
@@ -188,8 +173,7 @@ void solvereport::csvline(const solveresult &r, const schedulerow *a) {
       line += std::to_string(a->index) + "," + std::to_string(a->duration) + "," +
               std::to_string(a->cashflow) + "," + std::to_string(a->start) + "," +
               std::to_string(a->finish) + "," + exact(a->discounted);
-    else
-      line += ",,,,,";
+    else line += ",,,,,";
   }
   std::fprintf(out, "%s\n", line.c_str());
 }

@@ -112,13 +112,11 @@ private:
       if (d.kind != infeasible && d.kind != notconnected && d.kind != unbounded &&
           d.kind != badfile)
         fault = "the search gave " + kind(d);
-      else if (d.reason[0] == 0)
-        fault = "the search gave no reason";
+      else if (d.reason[0] == 0) fault = "the search gave no reason";
       return 0;
     }
     char why[256] = {};
-    if (p.st[0] != 0)
-      std::snprintf(why, sizeof why, "activity 0 starts at %d", p.st[0]);
+    if (p.st[0] != 0) std::snprintf(why, sizeof why, "activity 0 starts at %d", p.st[0]);
     else if (p.st[end] > p.deadline)
       std::snprintf(why, sizeof why, "the end starts at %d, after the deadline %d", p.st[end],
                     p.deadline);
