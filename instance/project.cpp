@@ -3,7 +3,7 @@
 #include <algorithm>
 
 project::project(int capacity)
-    : maxact(capacity), dur(capacity + 1), cf(capacity + 1), st(capacity + 1), nrsuc(capacity + 1),
+    : maxact(capacity), dur(capacity + 1), st(capacity + 1), nrsuc(capacity + 1), cf(capacity + 1),
       sucbuf(static_cast<std::size_t>(capacity + 1) * capacity),
       distbuf(static_cast<std::size_t>(capacity + 1) * (capacity + 1), nolag) {
   for (int k = 0; k <= maxact; ++k) dist(k, k) = 0;

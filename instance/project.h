@@ -11,7 +11,8 @@
 //   nrres     resource types in the file; only used to skip the resource values
 //   deadline  latest start of the end activity: its earliest start plus the offset
 //   dur       duration of each activity
-//   cf        undiscounted cash flow of each activity, paid at its finish st+dur
+//   cf        undiscounted cash flow of each activity, paid at its finish st+dur; drawn
+//             ones are whole numbers, a project file may give any finite value
 //   st        start time of each activity in the current schedule (nostart: none yet)
 //   nrsuc     length of each successor list
 //   suc       successor lists, row i in file order; an index may occur more than once
@@ -36,7 +37,8 @@ struct project {
   int nract = 0;
   int nrres = 0;
   int deadline = 0;
-  std::vector<int> dur, cf, st, nrsuc;
+  std::vector<int> dur, st, nrsuc;
+  std::vector<double> cf;
 
   int *suc(int i) { return &sucbuf[static_cast<std::size_t>(i) * maxact]; }
   const int *suc(int i) const { return &sucbuf[static_cast<std::size_t>(i) * maxact]; }

@@ -30,5 +30,6 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d);
 // found the instance unsolvable.
 bool solve(project &p, searchstate &s, double interest, diagnosis &d);
 
-// Sum over i = nract-1 down to 1 of cf[i] * exp(-interest * (st[i] + dur[i])).
+// Sum over i = nract-1 down to 1 of cf[i] * exp(-interest * (st[i] + dur[i])),
+// then the term of activity 0 when its cash flow is not 0.
 double evaluatenpv(const project &p, double interest);

@@ -93,7 +93,8 @@ struct searchstate {
   int nrcut = 0;
   std::vector<long long> bestslack;
   std::vector<int> bestarc;
-  std::vector<int> dcfat, dcfcf;
+  std::vector<int> dcfat;
+  std::vector<double> dcfcf;
   std::vector<double> dcfval;
   std::vector<char> dcfknown;
   double dcfrate = 0.0;

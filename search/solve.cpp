@@ -9,8 +9,12 @@ double evaluatenpv(const project &p, double interest) {
   double npv = 0.0;
   for (int i = p.nract - 1; i >= 1; --i) {
     double t = static_cast<double>(p.st[i] + p.dur[i]);
-    npv += std::exp(t * -interest) * static_cast<double>(p.cf[i]);
+    npv += std::exp(t * -interest) * p.cf[i];
   }
+  // Activity 0 has a cash flow only when one is given: a drawn one is always 0,
+  // and leaving the term out then keeps a far discount factor from making 0 * inf.
+  if (p.cf[0] != 0.0)
+    npv += std::exp(static_cast<double>(p.st[0] + p.dur[0]) * -interest) * p.cf[0];
   return npv;
 }
 

@@ -27,7 +27,8 @@ struct arc {
 
 struct network {
   int n = 0;
-  std::vector<int> dur, cf;
+  std::vector<int> dur;
+  std::vector<double> cf;
   std::vector<arc> arcs; // the listed pairs and the deadline arc end -> 0
 };
 
@@ -226,7 +227,7 @@ TEST(BruteForce, SearchFindsTheBestScheduleOrReportsThatThereIsNone) {
         ++solved;
         std::vector<int> st(p.st.begin(), p.st.begin() + w.n);
         double scale = 0.0;
-        for (int c : w.cf) scale += std::abs(c);
+        for (double c : w.cf) scale += std::abs(c);
         EXPECT_TRUE(holds(w, st)) << "the reported schedule breaks a lag or the deadline";
         EXPECT_NEAR(value(w, st, interest), s.npv, 1e-9 * std::max(1.0, scale));
         EXPECT_NEAR(s.npv, best, 1e-9 * std::max(1.0, scale))

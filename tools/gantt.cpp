@@ -49,7 +49,7 @@ long long roundstep(double x) {
       if (static_cast<double>(step * m) >= x) return step * m;
 }
 
-const char *signclass(int cf) { return cf > 0 ? "pos" : cf < 0 ? "neg" : "zero"; }
+const char *signclass(double cf) { return cf > 0 ? "pos" : cf < 0 ? "neg" : "zero"; }
 
 } // namespace
 
@@ -174,10 +174,10 @@ std::string ganttsvg(const ganttchart &g) {
     double y = plottop + row * i + (row - bar) / 2;
     add(svg,
         "<rect class=\"bar %s\" data-activity=\"%d\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
-        "height=\"%.2f\"><title>activity %d: start %d, finish %d, duration %d, cash flow %d, "
+        "height=\"%.2f\"><title>activity %d: start %d, finish %d, duration %d, cash flow %s, "
         "earliest start %d</title></rect>\n",
         signclass(g.cf[i]), i, x(a), y, std::abs(g.dur[i]) * scale, bar, i, g.st[i],
-        g.st[i] + g.dur[i], g.dur[i], g.cf[i], g.earliest[i]);
+        g.st[i] + g.dur[i], g.dur[i], numbertext(g.cf[i]).c_str(), g.earliest[i]);
     if (g.dur[i] == 0) {
       double h = std::min(bar / 2 + 1, 6.0), xc = x(g.st[i]), yc = y + bar / 2;
       add(svg, "<path class=\"milestone %s\" d=\"M%.2f %.2fl%.2f %.2fl%.2f %.2fl%.2f %.2fz\"/>\n",

@@ -18,8 +18,11 @@ struct ganttchart {
   double npv;
   toolparams params;
   int nract, deadline;
-  const int *dur, *cf, *st; // the schedule
-  const int *earliest;      // the earliest starts of the lags as read
+  // The schedule: durations, cash flows and start times.
+  const int *dur;
+  const double *cf;
+  const int *st;
+  const int *earliest; // the earliest starts of the lags as read
 };
 
 // The chart as one SVG document.

@@ -14,13 +14,6 @@
 
 namespace {
 
-// The shortest text that reads back as the same double.
-std::string exact(double x) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, r.ptr);
-}
-
 std::string csvfield(const std::string &s) {
   if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
   std::string q = "\"";
@@ -91,6 +84,12 @@ bool prepare(project &p, const toolparams &t, diagnosis &d) {
   return finishinstance(p, g, t.pctneg, t.offset, nullptr, d);
 }
 
+std::string numbertext(double x) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, r.ptr);
+}
+
 std::string instancename(const std::string &path) {
   return std::filesystem::path(path).stem().string();
 }
@@ -148,8 +147,8 @@ void solvereport::tableline(const solveresult &r) {
     std::fprintf(out, "\n    %6s  %8s  %9s  %8s  %8s  %12s\n", "index", "duration", "cash flow",
                  "start", "finish", "discounted");
     for (const schedulerow &a : r.schedule)
-      std::fprintf(out, "    %6d  %8d  %9d  %8d  %8d  %12.2f\n", a.index, a.duration, a.cashflow,
-                   a.start, a.finish, a.discounted);
+      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12.2f\n", a.index, a.duration,
+                   numbertext(a.cashflow).c_str(), a.start, a.finish, a.discounted);
     std::fprintf(out, "\n");
   }
 }
@@ -161,8 +160,8 @@ void solvereport::csvline(const solveresult &r, const schedulerow *a) {
   if (r.solved) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    line += std::to_string(r.nriter) + "," + exact(r.npv) + "," + std::to_string(r.deadline) + "," +
-            seconds;
+    line += std::to_string(r.nriter) + "," + numbertext(r.npv) + "," + std::to_string(r.deadline) +
+            "," + seconds;
   } else {
     line += ",,,";
   }
@@ -171,8 +170,8 @@ void solvereport::csvline(const solveresult &r, const schedulerow *a) {
     line += ",";
     if (a != nullptr)
       line += std::to_string(a->index) + "," + std::to_string(a->duration) + "," +
-              std::to_string(a->cashflow) + "," + std::to_string(a->start) + "," +
-              std::to_string(a->finish) + "," + exact(a->discounted);
+              numbertext(a->cashflow) + "," + std::to_string(a->start) + "," +
+              std::to_string(a->finish) + "," + numbertext(a->discounted);
     else line += ",,,,,";
   }
   std::fprintf(out, "%s\n", line.c_str());
@@ -185,7 +184,7 @@ void solvereport::jsonobject(const solveresult &r) {
   if (r.solved) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    o += ", \"nriter\": " + std::to_string(r.nriter) + ", \"npv\": " + exact(r.npv) +
+    o += ", \"nriter\": " + std::to_string(r.nriter) + ", \"npv\": " + numbertext(r.npv) +
          ", \"deadline\": " + std::to_string(r.deadline) + ", \"seconds\": " + seconds;
   } else {
     o += ", \"nriter\": null, \"npv\": null, \"deadline\": null, \"seconds\": null";
@@ -201,9 +200,9 @@ void solvereport::jsonobject(const solveresult &r) {
       o += k > 0 ? ",\n    " : "\n    ";
       o += "{\"index\": " + std::to_string(a.index) +
            ", \"duration\": " + std::to_string(a.duration) +
-           ", \"cashflow\": " + std::to_string(a.cashflow) +
-           ", \"start\": " + std::to_string(a.start) + ", \"finish\": " + std::to_string(a.finish) +
-           ", \"discounted\": " + exact(a.discounted) + "}";
+           ", \"cashflow\": " + numbertext(a.cashflow) + ", \"start\": " + std::to_string(a.start) +
+           ", \"finish\": " + std::to_string(a.finish) +
+           ", \"discounted\": " + numbertext(a.discounted) + "}";
     }
     o += r.schedule.empty() ? "]" : "\n  ]";
   }

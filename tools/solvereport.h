@@ -40,12 +40,17 @@ bool readtables(const char *path, project &p, diagnosis &d);
 // cycle in `d`, when the lags leave no schedule. st keeps the earliest starts.
 bool prepare(project &p, const toolparams &t, diagnosis &d);
 
+// The shortest text that reads back as the same double: "239" for 239.0.
+std::string numbertext(double x);
+
 // "D1" for "examples/D1.gpr".
 std::string instancename(const std::string &path);
 
 // One activity of a solved schedule.
 struct schedulerow {
-  int index, duration, cashflow, start, finish;
+  int index, duration;
+  double cashflow;
+  int start, finish;
   double discounted; // cashflow * exp(-interest * finish), as the NPV sums it
 };
 
