@@ -8,7 +8,8 @@
 // the program with status 2, naming the question, before any file is created.
 void readparameters(run &r);
 
-// Creates the results file empty and sets the statistics to zero.
+// Creates the results file empty and opens the listing file as infofile, once
+// both are known to be writable; sets the statistics to zero.
 void initoutput(run &r);
 
 // Waits for one key, unechoed and without Enter, at a terminal; otherwise

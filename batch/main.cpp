@@ -2,12 +2,14 @@
 // largest net present value.
 #include <cstdio>
 
+#include "batch/arguments.h"
 #include "batch/dialogue.h"
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
 #include "instance/readinstance.h"
 
-int main() {
+int main(int argc, char **argv) {
+  readarguments(argc, argv);
   static run r;
   static project p(1000);
   static searchstate s(1000);
@@ -15,8 +17,6 @@ int main() {
 
   readparameters(r);
   initoutput(r);
-  r.infofile = std::fopen("info.out", "w");
-  if (r.infofile == nullptr) fileerror("info.out");
   std::fprintf(r.infofile,
                "\nPercentage negative cash flows : %d \nDeadline (number of time units above "
                "critical path) : %d\ninterest : %lf \n",
@@ -39,6 +39,10 @@ int main() {
   }
 
   reportstatistics(r);
+  // A run in which no file of the range could be read was most likely started
+  // in the wrong folder; it must not look like a success.
+  const bool noneread = r.firstprob <= r.lastprob && r.nrfound == 0;
+  if (noneread) reportnoneread(r);
   if (std::fclose(r.infofile) != 0) fileerror("info.out");
   std::printf("\n\n Quorrel 1.0, net present value scheduling with generalized precedence "
               "relations");
@@ -46,5 +50,5 @@ int main() {
   std::printf("\n Home    : https://quorrel.example.org");
   std::printf("\n\n PRESS ANY KEY");
   readkey();
-  return 0;
+  return noneread ? 1 : 0;
 }

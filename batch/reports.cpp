@@ -1,6 +1,9 @@
 #include "batch/reports.h"
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 void reportsolution(run &r, const searchstate &s) {
   r.sumtime += r.cputime;
@@ -39,4 +42,16 @@ void reportstatistics(run &r) {
   if (out == nullptr) fileerror(r.outname);
   std::fprintf(out, format, static_cast<double>(r.avgtime), r.stddev);
   if (std::fclose(out) != 0) fileerror(r.outname);
+}
+
+void reportnoneread(const run &r) {
+  std::error_code e;
+  const std::string folder = std::filesystem::current_path(e).string();
+  std::fflush(stdout);
+  if (r.firstprob == r.lastprob)
+    std::fprintf(stderr, "\nquorrel: %s%d.gpr cannot be read in %s\n", r.basename, r.firstprob,
+                 folder.c_str());
+  else
+    std::fprintf(stderr, "\nquorrel: not one of %s%d.gpr to %s%d.gpr can be read in %s\n",
+                 r.basename, r.firstprob, r.basename, r.lastprob, folder.c_str());
 }

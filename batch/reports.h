@@ -20,3 +20,7 @@ void reportstatistics(run &r);
 
 // Fills avgtime and stddev from the sums (0.000 where they are not defined).
 void computestatistics(run &r);
+
+// The line on standard error for a run in which not one instance file of the
+// range could be read: the range and the folder.
+void reportnoneread(const run &r);

@@ -12,6 +12,7 @@
 //   outfile    the results file, open while one instance is processed
 //   outname    the results file name
 //   sumtime, sumsq, nrsolved   sum of the solve times, of their squares, count
+//   nrfound    instances whose file could be opened, solved or not
 //   avgtime, stddev            what the statistics report shows
 //   cputime    solve time of the last solved instance, in seconds
 //   rng        the cash-flow generator
@@ -38,6 +39,7 @@ struct run {
   float sumtime = 0.0f;
   double sumsq = 0.0;
   int nrsolved = 0;
+  int nrfound = 0;
   float avgtime = 0.0f;
   double stddev = 0.0;
   float cputime = 0.0f;

@@ -1,6 +1,8 @@
 #include "instance/readinstance.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "batch/reports.h"
 #include "instance/earlystarts.h"
@@ -21,9 +23,13 @@ int readinstance(run &r, project &p) {
 
   static numberreader in; // a fixed buffer for the whole run
   if (!in.openfile(name)) {
+    // A file that is there but cannot be opened gets the system's reason;
+    // a missing one speaks for itself.
+    if (errno != ENOENT) reportreason(r, std::strerror(errno));
     reporterror(r, notfound);
     return 0;
   }
+  ++r.nrfound;
   diagnosis d;
   bool read = readgpr(p, in, d);
   if (read) {
@@ -33,7 +39,16 @@ int readinstance(run &r, project &p) {
     read = finishinstance(p, r.rng, r.pctneg, r.dlextra, r.infofile, d);
   }
   if (!read) {
-    if (d.kind != toomany) reportreason(r, d.reason);
+    if (d.kind == toomany) {
+      char why[160];
+      std::snprintf(why, sizeof why,
+                    "%d activities, more than the %d that quorrel takes; quorrel-tool solve "
+                    "takes larger instances",
+                    p.nract, p.maxact);
+      reportreason(r, why);
+    } else {
+      reportreason(r, d.reason);
+    }
     reporterror(r, d.kind);
     return 0;
   }

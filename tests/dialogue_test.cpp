@@ -100,12 +100,13 @@ TEST(Dialogue, DeadlineOffsetsOfOneMillionAreAccepted) {
   EXPECT_EQ(readfile(dir.work() / "output.txt").rfind("\n    1    no feasible schedule", 0), 0u);
 }
 
-// A loop that counts up to the largest int must still end.
+// A loop that counts up to the largest int must still end (with status 1:
+// neither file is there).
 TEST(Dialogue, LastNumberMayBeTheLargestInt) {
   rundir dir;
   outcome r = runquorrel(dir, "2147483646\n2147483647\n50\n0\n0.01\n");
   ASSERT_FALSE(r.hung);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(readfile(dir.work() / "output.txt"),
             "\n2147483646    problem not found\n2147483647    problem not found"
             "\n\n Average computation time (seconds)    :    0.000  (standard deviation :    "
@@ -125,6 +126,19 @@ TEST(Dialogue, AFileThatCannotBeMadeEndsWithStatus1) {
     EXPECT_EQ(message[0], std::string("quorrel: ") + name + ": " + std::strerror(EISDIR));
     EXPECT_EQ(r.out.find(" D1 "), std::string::npos) << name << ": no instance is solved";
   }
+}
+
+// The results of an earlier run survive a run that cannot write its listing:
+// neither file is emptied before both are known to be writable.
+TEST(Dialogue, AListingThatCannotBeMadeLeavesTheEarlierResults) {
+  rundir dir;
+  writefile(dir.work() / "D1.gpr", goodfile);
+  writefile(dir.work() / "output.txt", "results of an earlier run");
+  fs::create_directory(dir.work() / "info.out");
+  outcome r = runquorrel(dir, "1\n1\n50\n0\n0.01\n");
+  ASSERT_FALSE(r.hung);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readfile(dir.work() / "output.txt"), "results of an earlier run");
 }
 
 // The final key read takes what is there and does not wait, whether the input

@@ -96,6 +96,7 @@ public:
   }
 
   std::string file(const std::string &name) { return readexisting(top.work() / name); }
+  std::string folder() const { return fs::canonical(top.work()).string(); }
 
   std::string console, errors;
 
@@ -105,10 +106,12 @@ private:
 
 } // namespace
 
+// The run's files are written as for any run; the status and the line on
+// standard error say that nothing could be read.
 TEST(Batch, AMissingInstance) {
   batch b;
-  ASSERT_EQ(b.answer("12\\n12\\n50\\n3\\n0.01\\n"), 0) << b.errors;
-  EXPECT_EQ(b.errors, "");
+  ASSERT_EQ(b.answer("12\\n12\\n50\\n3\\n0.01\\n"), 1) << b.errors;
+  EXPECT_EQ(b.errors, "\nquorrel: D12.gpr cannot be read in " + b.folder() + "\n");
   expectgolden("missing.console", b.console);
   expectgolden("missing.output.txt", b.file("output.txt"));
   expectgolden("missing.info.out", b.file("info.out"));
@@ -163,7 +166,8 @@ TEST(Batch, AThousandActivitiesAreSolvedAndOneMoreIsTooMany) {
   b.instance("D1.gpr", chain(1000));
   b.instance("D2.gpr", chain(1001));
   ASSERT_EQ(b.answer("1\\n2\\n50\\n3\\n0.01\\n"), 0) << b.errors;
-  EXPECT_EQ(b.errors, "");
+  EXPECT_EQ(b.errors, "D2.gpr: 1001 activities, more than the 1000 that quorrel takes; "
+                      "quorrel-tool solve takes larger instances\n");
   expectgolden("size.console", b.console);
   expectgolden("size.output.txt", b.file("output.txt"));
 

@@ -94,7 +94,10 @@ const fault faults[] = {
     {"Folder", folder, "bad file", "problem file malformed", "line 1: the file cannot be read",
      false},
     {"Fifo", fifo, "bad file", "problem file malformed", "line 1: the file cannot be read", false},
-    {"TooManyActivities", "1001 0\n", "maxact too low", "too many activities", nullptr, false},
+    {"TooManyActivities", "1001 0\n", "maxact too low", "too many activities",
+     "1001 activities, more than the 1000 that quorrel takes; quorrel-tool solve takes larger "
+     "instances",
+     false},
     // 2 -> 3 and 3 -> 2, each a start-to-start lag of 1.
     {"PositiveCycle", "4 0\n0 1 2 1 1 0\n1 1 3 1 1 1\n1 2 2 1 1 1 4 1 3 0\n0 0\n", "infeasible",
      "no feasible schedule", "a cycle of positive length: 3 -> 2 -> 3", true},

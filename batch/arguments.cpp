@@ -1,0 +1,53 @@
+#include "batch/arguments.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char *const helptext =
+    "usage: quorrel [--help | --version]\n"
+    "\n"
+    "Solves the instance files D<n>.gpr of the working directory, one after\n"
+    "another, for the largest net present value. Without arguments it asks five\n"
+    "questions: the number of the first and of the last instance, the percentage\n"
+    "of negative cash flows, the deadline (time units above the earliest project\n"
+    "end) and the interest rate. The answers may come from a pipe or a file, one\n"
+    "after another:\n"
+    "\n"
+    "  printf '1\\n20\\n50\\n10\\n0.01\\n' | quorrel\n"
+    "\n"
+    "Every run writes output.txt (one record per instance, then the average and\n"
+    "the standard deviation of the solve times) and info.out (the run parameters\n"
+    "and the cash flows drawn) anew in the working directory. Instances of more\n"
+    "than 1000 activities are left to quorrel-tool solve.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "Exit status: 0 after a complete run; 1 when output.txt or info.out cannot be\n"
+    "written, or when no instance file of the range can be read; 2 for a wrong\n"
+    "argument, or for an answer that is not taken when the answers do not come\n"
+    "from a terminal (at a terminal the question is asked again).\n";
+
+} // namespace
+
+void readarguments(int argc, char **argv) {
+  if (argc < 2) return;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(helptext, stdout);
+    std::exit(0);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quorrel %s\n", QUORREL_VERSION);
+    std::exit(0);
+  }
+  // With --help or --version first, the argument after it is the one too many.
+  bool known = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
+  std::fprintf(stderr,
+               "quorrel: unknown argument \"%s\": the program takes --help or --version, "
+               "and asks its questions when it has none\n",
+               argv[known ? 2 : 1]);
+  std::exit(2);
+}
