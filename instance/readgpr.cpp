@@ -1,6 +1,9 @@
 #include "instance/readgpr.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "instance/loadfile.h"
 
 void addrelation(project &p, int i, int j, int kind, int type, int lag) {
   int *entry = nullptr;
@@ -31,24 +34,30 @@ void addrelation(project &p, int i, int j, int kind, int type, int lag) {
 
 namespace {
 
-// One pass over the file. The first pass checks everything and takes the
-// durations; the second takes the successor lists and the lags.
-struct gprpass {
+// The first pass: the whole file is checked and the durations are taken; the
+// successor count and the four numbers of every relation are kept in
+// `in.kept`, in file order, for the second pass.
+struct gprcheck {
   project &p;
   numberreader &in;
   diagnosis &d;
-  bool second;
 
   bool number(int &v) {
     numberreader::result r = in.next(v);
     if (r == numberreader::ok) return true;
-    d.set(badfile, "line %d: %s", in.line, explain(r));
+    if (r == numberreader::notanumber) {
+      char shown[16];
+      d.set(badfile, "line %d: unexpected %s where a whole number is expected", in.line(),
+            showbyte(in.badbyte(), shown));
+    } else {
+      d.set(badfile, "line %d: %s", in.line(), explain(r));
+    }
     return false;
   }
 
   bool within(int v, int lo, int hi, const char *what) {
     if (v >= lo && v <= hi) return true;
-    d.set(badfile, "line %d: %s %d lies outside %d..%d", in.line, what, v, lo, hi);
+    d.set(badfile, "line %d: %s %d lies outside %d..%d", in.line(), what, v, lo, hi);
     return false;
   }
 
@@ -62,77 +71,68 @@ struct gprpass {
   bool header() {
     int nract, nrres;
     if (!number(nract) || !number(nrres)) return false;
-    if (second) {
-      if (nract != p.nract || nrres != p.nrres) {
-        d.set(badfile, "the file changed between its two readings");
-        return false;
-      }
-    } else {
-      p.nract = nract;
-      p.nrres = nrres;
-      if (nract > p.maxact) {
-        d.set(toomany, "line %d: %d activities, more than the %d the tables hold", in.line, nract,
-              p.maxact);
-        return false;
-      }
-      if (nract < 2) {
-        d.set(badfile, "line %d: the activity count %d is below 2", in.line, nract);
-        return false;
-      }
-      if (nrres < 0) {
-        d.set(badfile, "line %d: the resource count %d is negative", in.line, nrres);
-        return false;
-      }
+    p.nract = nract;
+    p.nrres = nrres;
+    if (nract > p.maxact) {
+      d.set(toomany, "line %d: %d activities, more than the %d the tables hold", in.line(), nract,
+            p.maxact);
+      return false;
+    }
+    if (nract < 2) {
+      d.set(badfile, "line %d: the activity count %d is below 2", in.line(), nract);
+      return false;
+    }
+    if (nrres < 0) {
+      d.set(badfile, "line %d: the resource count %d is negative", in.line(), nrres);
+      return false;
     }
     return skip(nrres);
   }
 
   bool records() {
+    std::vector<int> &kept = in.kept;
+    kept.clear();
     for (int i = 0; i < p.nract; ++i) {
       int duration, m;
       if (!number(duration) || !within(duration, -maxvalue, maxvalue, "the duration")) return false;
-      if (second) {
-        if (duration != p.dur[i]) {
-          d.set(badfile, "the file changed between its two readings");
-          return false;
-        }
-      } else {
-        p.dur[i] = duration;
-      }
+      p.dur[i] = duration;
       if (!skip(p.nrres)) return false;
       if (!number(m) || !within(m, 0, p.maxact, "the successor count")) return false;
-      if (second) p.nrsuc[i] = m;
+      kept.push_back(m);
       for (int s = 0; s < m; ++s) {
         int succ, kind, type, lag;
         if (!number(succ) || !within(succ, 1, p.nract, "the successor number")) return false;
         if (!number(kind) || !number(type) || !number(lag) ||
             !within(lag, -maxvalue, maxvalue, "the lag value"))
           return false;
-        if (second) {
-          p.suc(i)[s] = succ - 1;
-          addrelation(p, i, succ - 1, kind, type, lag);
-        }
+        kept.insert(kept.end(), {succ, kind, type, lag});
       }
     }
     return true;
   }
 };
 
+// The second pass, over the kept numbers: the successor lists and the lags.
+void takerelations(project &p, const std::vector<int> &kept) {
+  p.resetdist();
+  const int *k = kept.data();
+  for (int i = 0; i < p.nract; ++i) {
+    const int m = *k++;
+    p.nrsuc[i] = m;
+    int *row = p.suc(i);
+    for (int s = 0; s < m; ++s, k += 4) {
+      row[s] = k[0] - 1;
+      addrelation(p, i, k[0] - 1, k[1], k[2], k[3]);
+    }
+  }
+}
+
 } // namespace
 
 bool readgpr(project &p, numberreader &in, diagnosis &d) {
-  gprpass first{p, in, d, false};
+  gprcheck first{p, in, d};
   bool ok = first.header() && first.records();
-  if (ok) {
-    if (!in.rewind()) {
-      d.set(badfile, "the file can no longer be read for its second pass");
-      ok = false;
-    } else {
-      p.resetdist();
-      gprpass second{p, in, d, true};
-      ok = second.header() && second.records();
-    }
-  }
+  if (ok) takerelations(p, in.kept);
   in.close();
   return ok;
 }

@@ -6,9 +6,10 @@
 //   successor number, lag kind (1 minimal, 2 maximal), lag type
 //   (1 SS, 2 SF, 3 FS, 4 FF), lag value.
 //
-// The file is read twice: the first pass checks it whole and takes the
-// durations, the second takes the relations, so every duration is known when
-// the first relation is converted into a start-to-start lag.
+// The file is read once, in two passes: the first checks it whole, takes the
+// durations and keeps the numbers of the relations, the second converts the
+// kept relations, so every duration is known when the first relation is
+// converted into a start-to-start lag.
 #pragma once
 
 #include "instance/failure.h"

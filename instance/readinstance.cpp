@@ -21,7 +21,7 @@ int readinstance(run &r, project &p) {
   std::printf("\n %8s", name);
   std::snprintf(name, sizeof name, "%s%d.gpr", r.basename, r.prob);
 
-  static numberreader in; // a fixed buffer for the whole run
+  static numberreader in; // one buffer, reused over the run
   if (!in.openfile(name)) {
     // A file that is there but cannot be opened gets the system's reason;
     // a missing one speaks for itself.

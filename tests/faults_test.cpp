@@ -68,7 +68,7 @@ const char *const nofinitevalue =
 
 const fault faults[] = {
     {"NotANumber", "3 0\n0 x\n", "bad file", "problem file malformed",
-     "line 2: a whole number is expected", false},
+     "line 2: unexpected \"x\" where a whole number is expected", false},
     {"EndsEarly", "3 0\n0 1 2 1 1 0\n2 1 3 1", "bad file", "problem file malformed",
      "line 3: the file ends before the last record", false},
     {"OneActivity", "1 0\n0 0\n", "bad file", "problem file malformed",

@@ -57,7 +57,7 @@ struct relationcount {
 // Counts the relations of a .gpr file that the reader has accepted.
 relationcount countgpr(const char *path) {
   relationcount c;
-  static numberreader in; // its buffer is large
+  static numberreader in; // one buffer serves every file
   if (!in.openfile(path)) return c;
   int nract = 0, nrres = 0, v = 0;
   in.next(nract);
@@ -69,7 +69,7 @@ relationcount countgpr(const char *path) {
     for (int k = 0; k < nrres; ++k) in.next(v);
     in.next(m);
     for (int s = 0; s < m; ++s) {
-      int succ, kind, type, lag;
+      int succ = 0, kind = 0, type = 0, lag = 0;
       in.next(succ);
       in.next(kind);
       in.next(type);

@@ -71,7 +71,7 @@ bool readtables(const char *path, project &p, diagnosis &d) {
   case fileformat::sm: return readsm(p, path, d);
   case fileformat::gpr: break;
   }
-  static numberreader in; // its buffer is large; one serves every file
+  static numberreader in; // one buffer serves every file
   if (!in.openfile(path)) {
     d.set(notfound, "%s", std::strerror(errno));
     return false;

@@ -1,0 +1,25 @@
+// Reading a whole instance file into memory, for the readers that scan it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+enum class loaded {
+  ok,
+  cannotopen, // the file is missing or may not be opened (errno says why)
+  unreadable, // a folder, a FIFO or a device, or a read that failed
+};
+
+// Replaces `text` with the bytes of the file at `path`, or with its first
+// `limit` bytes, read in one go into a string sized from the file, so that a
+// string kept by the caller is reused from one file to the next. A file that
+// is no regular file is not opened: opening a FIFO would wait for a writer.
+loaded loadfile(const char *path, std::string &text,
+                std::size_t limit = static_cast<std::size_t>(-1));
+
+// Where the text starts once a UTF-8 byte-order mark in front is skipped.
+std::size_t textstart(const std::string &text);
+
+// The byte `c` as a message names it: a printable character in quotes, any
+// other byte in hexadecimal ("byte 0xC3"). `out` holds the text.
+const char *showbyte(unsigned char c, char (&out)[16]);
