@@ -56,6 +56,12 @@ const badanswer badanswers[] = {
      "a finite decimal number is expected"},
     {"InterestNotFinite", "1\n1\n50\n0\nnan\n", "Interest rate",
      "a finite decimal number is expected"},
+    {"FirstHexadecimal", "0x10\n1\n50\n0\n0.01\n", "Number of first problem",
+     "a whole number is expected"},
+    {"InterestHexadecimal", "1\n1\n50\n0\n0x10\n", "Interest rate",
+     "a finite decimal number is expected"},
+    {"InterestInfinite", "1\n1\n50\n0\ninf\n", "Interest rate",
+     "a finite decimal number is expected"},
 };
 
 class BadAnswer : public testing::TestWithParam<badanswer> {};
