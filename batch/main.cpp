@@ -4,9 +4,9 @@
 
 #include "batch/arguments.h"
 #include "batch/dialogue.h"
+#include "batch/readinstance.h"
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
-#include "instance/readinstance.h"
 
 int main(int argc, char **argv) {
   readarguments(argc, argv);

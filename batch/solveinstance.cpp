@@ -1,7 +1,7 @@
 #include "batch/solveinstance.h"
 
+#include "batch/readinstance.h"
 #include "batch/reports.h"
-#include "instance/readinstance.h"
 #include "search/search.h"
 
 void solveinstance(run &r, project &p, searchstate &s) {

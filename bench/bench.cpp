@@ -33,13 +33,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bench/instances.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
 #include "instance/readgpr.h"
 #include "search/common.h"
 #include "search/search.h"
+#include "tests/testinstances.h"
 
 extern char **environ;
 
@@ -368,10 +368,11 @@ instanceset generated(int nract, int count) {
   instanceset set;
   set.name = "gen" + std::to_string(nract);
   set.nract = nract;
-  genparams gp;
+  testinstances::genparams gp;
   gp.nract = nract;
   for (int k = 0; k < count; ++k)
-    set.texts.push_back(generategpr(gp, static_cast<std::uint32_t>(nract * 100003 + k)));
+    set.texts.push_back(
+        testinstances::generategpr(gp, static_cast<std::uint64_t>(nract * 100003 + k)));
   return set;
 }
 
@@ -391,7 +392,7 @@ bool benchmarkset(const fs::path &folder, const std::string &name, instanceset &
   int most = 0;
   for (const auto &[number, path] : files) {
     std::string text;
-    if (!schtogpr(path.c_str(), text)) continue;
+    if (!testinstances::schtogpr(path.c_str(), text)) continue;
     most = std::max(most, std::atoi(text.c_str()));
     set.texts.push_back(std::move(text));
   }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/readinstance.h"
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
-#include "instance/readinstance.h"
 #include "testfiles.h"
 #include "tests/fuzz/fuzzcheck.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "batch/readinstance.h"
 #include "batch/run.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/project.h"
 #include "instance/readgpr.h"
-#include "instance/readinstance.h"
 #include "testfiles.h"
 
 namespace {

@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/instances.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
 #include "instance/readgpr.h"
 #include "search/common.h"
 #include "search/search.h"
+#include "testinstances.h"
 
 namespace ref {
 
@@ -484,9 +484,9 @@ void compare(sides &x, const std::string &text, const setting &g, int &solved, i
 
 // The shapes of the generated instances: dense and sparse, short and long
 // windows, many maximal lags and none, zero durations, wide and narrow lags.
-genparams randomshape(std::mt19937 &rng, int nract) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  genparams gp;
+testinstances::genparams randomshape(testinstances::testrng &rng, int nract) {
+  auto pick = [&](int lo, int hi) { return rng.between(lo, hi); };
+  testinstances::genparams gp;
   gp.nract = nract;
   gp.maxpred = pick(1, 4);
   gp.window = pick(1, 60);
@@ -498,10 +498,10 @@ genparams randomshape(std::mt19937 &rng, int nract) {
   return gp;
 }
 
-setting randomsetting(std::mt19937 &rng) {
+setting randomsetting(testinstances::testrng &rng) {
   static const int offsets[] = {0, 1, 3, 10, 50, 1000};
   static const double rates[] = {0.0, 0.001, 0.01, 0.02, 0.05, 0.1};
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return rng.between(lo, hi); };
   return {pick(0, 4) == 0 ? pick(0, 100) : 50, offsets[pick(0, 5)], rates[pick(0, 5)]};
 }
 
@@ -516,11 +516,11 @@ TEST_P(Reference, SameTablesAfterEveryStep) {
   ref::buildbittables();
   const seriescase &c = GetParam();
   sides x(1000);
-  std::mt19937 rng(static_cast<std::uint32_t>(c.maxact * 7919 + c.count));
+  testinstances::testrng rng(static_cast<std::uint64_t>(c.maxact * 7919 + c.count));
   int solved = 0, iterations = 0;
   for (int k = 0; k < c.count; ++k) {
-    int n = std::uniform_int_distribution<int>(c.minact, c.maxact)(rng);
-    std::string text = generategpr(randomshape(rng, n), static_cast<std::uint32_t>(rng()));
+    int n = rng.between(c.minact, c.maxact);
+    std::string text = testinstances::generategpr(randomshape(rng, n), rng.next());
     compare(x, text, randomsetting(rng), solved, iterations);
     if (::testing::Test::HasFatalFailure()) {
       ADD_FAILURE() << "instance " << k << ":\n" << (text.size() < 4000 ? text : "(large)");
@@ -556,7 +556,7 @@ TEST(ReferenceBenchmarks, SameTablesOnUbo) {
       for (const char *name : {"PSP%d.sch", "psp%d.sch", "PSP%d.SCH"}) {
         char file[32];
         std::snprintf(file, sizeof file, name, number);
-        if (schtogpr((root / set / file).c_str(), text)) {
+        if (testinstances::schtogpr((root / set / file).c_str(), text)) {
           found = true;
           break;
         }

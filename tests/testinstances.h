@@ -1,5 +1,6 @@
-// Instances for the tests: built in memory from a list of relations, and
-// random ones of a chosen shape from a small generator of the tests' own.
+// Instances for the tests and the benchmark: built in memory from a list of
+// relations, random ones of a chosen shape, and random instance files, all
+// drawn from a small generator of the tests' own.
 //
 // An instance is kept as its description (durations, cash flows, relations in
 // file order) so that a test can load it afresh for every deadline offset and
@@ -11,10 +12,20 @@
 //   prepare    what follows reading: earliest starts, deadline, normalised lags
 //   testrng    a 64-bit linear congruential generator, the same on every system
 //   shape      the parameters of a random instance
+//   generategpr  the text of a random instance file with every lag type, maximal
+//              lags that close cycles, repeated pairs and many ties; always has a
+//              schedule
+//   schtogpr   a .sch benchmark file (arc i -> j with lag L: S_j >= S_i + L)
+//              turned into the same text, each arc a start-to-start minimal lag
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "instance/earlystarts.h"
@@ -68,10 +79,11 @@ inline bool prepare(project &p, int dlextra, diagnosis &d) {
 struct testrng {
   std::uint64_t state;
   explicit testrng(std::uint64_t seed) : state(seed * 2862933555777941757ULL + 3037000493ULL) {}
-  int below(int n) { // 0..n-1
+  std::uint64_t next() {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    return state;
   }
+  int below(int n) { return static_cast<int>((next() >> 33) % static_cast<std::uint64_t>(n)); }
   int between(int lo, int hi) { return lo + below(hi - lo + 1); } // lo..hi
   bool chance(int pct) { return below(100) < pct; }
 };
@@ -173,6 +185,135 @@ inline instance randominstance(testrng &g, const shape &sh) {
       if (r.from == i) sorted.push_back(r);
   x.rel = sorted;
   return x;
+}
+
+struct genparams {
+  int nract = 100;    // activities, both dummies included
+  int maxpred = 3;    // each real activity gets 1..maxpred arcs from earlier ones
+  int window = 20;    // drawn among the `window` activities before it
+  int backpct = 30;   // percent of activities that get a maximal lag back to an earlier one
+  int maxdur = 10;    // real durations 1..maxdur (0 with zerodurpct percent)
+  int zerodurpct = 0; //
+  int lagspread = 5;  // lag values 0..lagspread
+  int backslack = 10; // a maximal lag leaves 0..backslack units of room at the earliest starts
+  int nrres = 0;      // resource values to skip
+};
+
+// The earliest starts of the minimal lags come first; every maximal lag is
+// then chosen to hold at them, so no cycle has a positive length.
+inline std::string generategpr(const genparams &g, std::uint64_t seed) {
+  testrng rng(seed);
+  auto uniform = [&](int lo, int hi) { return rng.between(lo, hi); };
+  const int n = g.nract;
+  const int end = n - 1;
+  struct entry {
+    int succ, kind, type, value;
+  };
+  std::vector<std::vector<entry>> rows(n);
+  std::vector<int> dur(n, 0), es(n, 0), outdeg(n, 0);
+  for (int i = 1; i < end; ++i) dur[i] = uniform(0, 99) < g.zerodurpct ? 0 : uniform(1, g.maxdur);
+
+  for (int j = 1; j < end; ++j) {
+    int preds = uniform(1, g.maxpred);
+    for (int k = 0; k < preds; ++k) {
+      int i = uniform(std::max(0, j - g.window), j - 1);
+      int type = uniform(1, 4);
+      int value = uniform(0, g.lagspread);
+      rows[i].push_back({j + 1, 1, type, value});
+      ++outdeg[i];
+      es[j] = std::max(es[j], es[i] + sslag(type, value, dur[i], dur[j]));
+    }
+  }
+  for (int i = 0; i < end; ++i)
+    if (outdeg[i] == 0 || uniform(0, 99) < 5) {
+      int value = uniform(0, g.lagspread);
+      rows[i].push_back({end + 1, 1, 3, value});
+      es[end] = std::max(es[end], es[i] + dur[i] + value);
+    }
+
+  // Maximal lags S_i <= S_j - c, i before j, written either as a minimal lag
+  // with a negative value listed under j, or as a maximal lag listed under i
+  // together with an entry under j that lists the pair in that direction.
+  for (int j = 2; j < end; ++j) {
+    if (uniform(0, 99) >= g.backpct) continue;
+    int i = uniform(std::max(1, j - g.window), j - 1);
+    int c = es[i] - es[j] - uniform(0, g.backslack); // dist(j,i); holds at es
+    int type = uniform(1, 4);
+    int di = dur[i], dj = dur[j];
+    if (uniform(0, 1) == 0) {
+      int value = type == 1 ? c : type == 2 ? c + di : type == 3 ? c - dj : c + di - dj;
+      rows[j].push_back({i + 1, 1, type, value});
+    } else {
+      // kind 2 under j with successor i: S_i <= S_j + L fills dist(i,j), which
+      // is not what is wanted; so the pair is listed under i, the lag goes to
+      // dist(j,i), and j lists i with a relation of no effect.
+      rows[i].push_back({j + 1, 2, type, maxlagfor(type, c, di, dj)});
+      rows[j].push_back({i + 1, 3, 1, 0});
+    }
+  }
+
+  std::string text;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d %d", n, g.nrres);
+  text += buf;
+  for (int r = 0; r < g.nrres; ++r) text += " 7";
+  text += '\n';
+  for (int i = 0; i < n; ++i) {
+    for (int k = static_cast<int>(rows[i].size()) - 1; k > 0; --k) // list order decides ties
+      std::swap(rows[i][k], rows[i][rng.below(k + 1)]);
+    std::snprintf(buf, sizeof buf, "%d", dur[i]);
+    text += buf;
+    for (int r = 0; r < g.nrres; ++r) text += " 1";
+    std::snprintf(buf, sizeof buf, " %zu", rows[i].size());
+    text += buf;
+    for (const entry &x : rows[i]) {
+      std::snprintf(buf, sizeof buf, "  %d %d %d %d", x.succ, x.kind, x.type, x.value);
+      text += buf;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// False when the file cannot be read or is not a .sch network.
+inline bool schtogpr(const char *path, std::string &text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream whole;
+  whole << in.rdbuf();
+  std::string raw = whole.str();
+  for (char &c : raw)
+    if (c == '[' || c == ']') c = ' ';
+  std::istringstream tok(raw);
+  int real, nrres, x, y;
+  if (!(tok >> real >> nrres >> x >> y) || real < 0) return false;
+  const int n = real + 2;
+  std::vector<std::vector<int>> succ(n), lag(n);
+  for (int k = 0; k < n; ++k) {
+    int index, modes, m;
+    if (!(tok >> index >> modes >> m) || index != k || m < 0) return false;
+    succ[k].resize(m);
+    lag[k].resize(m);
+    for (int s = 0; s < m; ++s) tok >> succ[k][s];
+    for (int s = 0; s < m; ++s) tok >> lag[k][s];
+  }
+  std::vector<int> dur(n);
+  for (int k = 0; k < n; ++k) {
+    int index, mode;
+    if (!(tok >> index >> mode >> dur[k]) || index != k) return false;
+    for (int r = 0; r < nrres; ++r) tok >> x;
+  }
+  if (!tok) return false;
+  std::ostringstream out;
+  out << n << " 0\n";
+  for (int k = 0; k < n; ++k) {
+    out << dur[k] << ' ' << succ[k].size();
+    for (std::size_t s = 0; s < succ[k].size(); ++s)
+      out << "  " << succ[k][s] + 1 << " 1 1 " << lag[k][s];
+    out << '\n';
+  }
+  text = out.str();
+  return true;
 }
 
 } // namespace testinstances

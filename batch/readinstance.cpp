@@ -1,4 +1,4 @@
-#include "instance/readinstance.h"
+#include "batch/readinstance.h"
 
 #include <cerrno>
 #include <cstdio>
