@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "instance/loadfile.h"
 #include "instance/readgpr.h"
 
 namespace {
@@ -23,23 +24,15 @@ struct scanner {
 
   explicit scanner(diagnosis &diag) : d(diag) {}
 
-  // Reads the file, or its first `limit` bytes. False (notfound) when it cannot.
+  // Reads the file, or its first `limit` bytes, and skips a byte-order mark.
+  // False (notfound) when it cannot.
   bool load(const char *path, std::size_t limit = static_cast<std::size_t>(-1)) {
-    std::FILE *f = std::fopen(path, "rb");
-    if (f == nullptr) {
-      d.set(notfound, "cannot open the file");
-      return false;
+    switch (loadfile(path, text, limit)) {
+    case loaded::ok: break;
+    case loaded::cannotopen: d.set(notfound, "cannot open the file"); return false;
+    case loaded::unreadable: d.set(notfound, "cannot read the file"); return false;
     }
-    char buf[1 << 16];
-    std::size_t got;
-    while (text.size() < limit && (got = std::fread(buf, 1, sizeof buf, f)) > 0)
-      text.append(buf, got);
-    bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
-      d.set(notfound, "cannot read the file");
-      return false;
-    }
+    pos = textstart(text);
     return true;
   }
 
@@ -50,7 +43,9 @@ struct scanner {
     if (c == '\n' || (c == '\r' && peek() != '\n')) ++line;
   }
 
-  bool blank(int c) const {
+  static bool inlineblank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+  bool blank(char c) const {
     return c == ' ' || (c >= '\t' && c <= '\r') || (brackets && (c == '[' || c == ']'));
   }
 
@@ -70,38 +65,50 @@ struct scanner {
 
   // The next whole number, which must lie within lo..hi; `what` names it.
   bool number(int &v, const char *what, int lo, int hi) {
-    while (peek() >= 0 && blank(peek())) step();
-    if (peek() < 0) return fail("the file ends where %s is expected", what);
-    std::size_t start = pos;
-    bool negative = peek() == '-';
-    if (peek() == '-' || peek() == '+') step();
+    while (pos < text.size() && blank(text[pos])) step();
+    if (pos == text.size()) return fail("the file ends where %s is expected", what);
+    const char *c = text.c_str(); // the NUL after the text ends the digits
+    std::size_t at = pos;
+    const bool negative = c[at] == '-';
+    if (c[at] == '-' || c[at] == '+') ++at;
+    const std::size_t digits = at;
     long long x = 0;
-    bool digits = false;
-    while (peek() >= '0' && peek() <= '9') {
-      if (x <= 100000000000LL) x = x * 10 + (peek() - '0');
-      digits = true;
-      step();
+    for (; c[at] >= '0' && c[at] <= '9'; ++at)
+      if (x <= 100000000000LL) x = x * 10 + (c[at] - '0');
+    if (at == digits || (at < text.size() && !blank(c[at]))) {
+      // The first byte that no number can hold; a sign without digits is named itself.
+      char shown[16];
+      return fail("unexpected %s where %s is expected",
+                  showbyte(static_cast<unsigned char>(c[at == digits ? pos : at]), shown), what);
     }
-    if (!digits || (peek() >= 0 && !blank(peek()))) {
-      pos = start;
-      return fail("%s is expected", what);
-    }
+    pos = at;
     if (negative) x = -x;
     if (x < lo || x > hi) return fail("%s %lld lies outside %d..%d", what, x, lo, hi);
     v = static_cast<int>(x);
     return true;
   }
 
-  // Moves past the next occurrence of `marker`, letter case aside.
+  // Moves past the next occurrence of `marker`, letter case aside; a blank of
+  // the marker stands for any run of blanks on one line.
   bool find(const char *marker) {
-    std::string m = marker;
-    for (std::size_t at = pos; at + m.size() <= text.size(); ++at) {
-      std::size_t k = 0;
-      while (k < m.size() && std::tolower(static_cast<unsigned char>(text[at + k])) ==
-                                 std::tolower(static_cast<unsigned char>(m[k])))
-        ++k;
-      if (k == m.size()) {
-        while (pos < at + m.size()) step();
+    for (std::size_t at = pos; at < text.size(); ++at) {
+      std::size_t t = at;
+      const char *m = marker;
+      while (*m != '\0' && t < text.size()) {
+        if (*m == ' ') {
+          if (!inlineblank(text[t])) break;
+          while (t < text.size() && inlineblank(text[t])) ++t;
+          ++m;
+        } else if (std::tolower(static_cast<unsigned char>(text[t])) ==
+                   std::tolower(static_cast<unsigned char>(*m))) {
+          ++t;
+          ++m;
+        } else {
+          break;
+        }
+      }
+      if (*m == '\0') {
+        while (pos < t) step();
         return true;
       }
     }
@@ -119,7 +126,7 @@ struct scanner {
   void tonumberline() {
     for (;;) {
       std::size_t at = pos;
-      while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+      while (at < text.size() && inlineblank(text[at])) ++at;
       if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
       if (at >= text.size() || std::isdigit(static_cast<unsigned char>(text[at]))) return;
       nextline();

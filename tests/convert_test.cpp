@@ -4,6 +4,7 @@
 // back the same, and solved with a certificate of optimality.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -183,6 +184,29 @@ TEST(Readers, TablesOfTheFixtures) {
   EXPECT_EQ(network(p), lf);
 }
 
+// A byte-order mark in front, and tabs where the files have spaces, change
+// nothing that is read.
+TEST(Readers, ByteOrderMarkAndTabsReadTheSame) {
+  tempdir dir;
+  for (const char *name : {"NET2.SCH", "net1.sm"}) {
+    project p(10);
+    diagnosis d;
+    ASSERT_TRUE(readbench(p, fixtures / name, d)) << d.reason;
+    const std::vector<int> expected = network(p);
+    const std::string text = readfile(fixtures / name);
+    std::string tabs = text;
+    for (char &c : tabs)
+      if (c == ' ') c = '\t';
+    for (const std::string &variant : {"\xEF\xBB\xBF" + text, tabs, "\xEF\xBB\xBF" + tabs}) {
+      const std::string path = dir / (std::string("variant") + fs::path(name).extension().string());
+      writefile(path, variant);
+      project q(10);
+      ASSERT_TRUE(readbench(q, path, d)) << name << ": " << d.reason;
+      EXPECT_EQ(network(q), expected) << name;
+    }
+  }
+}
+
 struct fault {
   const char *name, *file, *text;
   failure kind;
@@ -222,7 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
         fault{"sch_activity_out_of_order", "a.sch", "1 0 0 0\n1 1 1 2 [0]\n", badfile,
               "line 2: the activity number 1"},
         fault{"sch_text_for_a_lag", "a.sch", "1 0 0 0\n0 1 1 1 [x]\n", badfile,
-              "line 2: a lag is expected"},
+              "line 2: unexpected \"x\" where a lag is expected"},
+        fault{"sch_byte_in_a_duration", "a.sch",
+              "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5]\n2 1 0\n0 1 0\n1 1 \xC3\xA9\n", badfile,
+              "line 6: unexpected byte 0xC3 where the duration is expected"},
+        fault{"sch_letter_after_digits", "a.sch", "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5x]\n", badfile,
+              "line 3: unexpected \"x\" where a lag is expected"},
+        fault{"sch_byte_order_mark_inside", "a.sch",
+              "1 0 0 0\n\xEF\xBB\xBF"
+              "0 1 1 1 [0]\n",
+              badfile, "line 2: unexpected byte 0xEF where the activity number is expected"},
         fault{"sch_too_many", "a.sch", "9 0 0 0\n", toomany, "11 activities"},
         fault{"sm_no_precedences", "a.sm", smhead, badfile, "\"PRECEDENCE RELATIONS:\" is missing"},
         fault{"sm_successor_zero", "a.sm",
@@ -231,6 +264,22 @@ INSTANTIATE_TEST_SUITE_P(
               badfile, "line 7: a successor number 0 lies outside 1..3"},
         fault{"sm_no_job_count", "a.sm", "projects : 1\n", badfile, "\"jobs (incl."}),
     [](const testing::TestParamInfo<fault> &i) { return std::string(i.param.name); });
+
+// Opening a FIFO would wait for a writer; it reads, as a folder does, as a
+// file that cannot be read.
+TEST(Readers, AFifoOrAFolderIsNoFile) {
+  tempdir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo.sch").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.sm");
+  for (const char *name : {"fifo.sch", "folder.sm"}) {
+    project p(10);
+    diagnosis d;
+    EXPECT_FALSE(readbench(p, dir / name, d)) << name;
+    EXPECT_EQ(d.kind, notfound) << name;
+    EXPECT_STREQ(d.reason, "cannot read the file") << name;
+    EXPECT_EQ(peekactivities((dir / name).c_str()), -1) << name;
+  }
+}
 
 TEST(Readers, TooManyLeavesTheCountsOnly) {
   project p(4);

@@ -69,6 +69,33 @@ const char *const nofinitevalue =
 const fault faults[] = {
     {"NotANumber", "3 0\n0 x\n", "bad file", "problem file malformed",
      "line 2: unexpected \"x\" where a whole number is expected", false},
+    // The first byte that no number can start with is named: in quotes when
+    // printable, else in hexadecimal.
+    {"LetterInANumber", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2x\n0 0\n", "bad file",
+     "problem file malformed", "line 3: unexpected \"x\" where a whole number is expected", false},
+    {"SignAlone", "3 0\n0 1 2 1 1 -\n2 0\n0 0\n", "bad file", "problem file malformed",
+     "line 2: unexpected \"-\" where a whole number is expected", false},
+    {"QuoteMark", "3 0\n0 1 2 1 1 \"0\"\n2 0\n0 0\n", "bad file", "problem file malformed",
+     "line 2: unexpected byte 0x22 where a whole number is expected", false},
+    {"NonAsciiByte", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 \xC3\xA9\n0 0\n", "bad file",
+     "problem file malformed", "line 3: unexpected byte 0xC3 where a whole number is expected",
+     false},
+    {"NoBreakSpace",
+     "3 0\n0\xC2\xA0"
+     "1 2 1 1 0\n2 0\n0 0\n",
+     "bad file", "problem file malformed",
+     "line 2: unexpected byte 0xC2 where a whole number is expected", false},
+    // A byte-order mark is skipped only in front of the text.
+    {"ByteOrderMarkInside",
+     "3 0\n\xEF\xBB\xBF"
+     "0 1 2 1 1 0\n2 0\n0 0\n",
+     "bad file", "problem file malformed",
+     "line 2: unexpected byte 0xEF where a whole number is expected", false},
+    {"Utf16",
+     "\xFF\xFE"
+     "3",
+     "bad file", "problem file malformed",
+     "line 1: unexpected byte 0xFF where a whole number is expected", false},
     {"EndsEarly", "3 0\n0 1 2 1 1 0\n2 1 3 1", "bad file", "problem file malformed",
      "line 3: the file ends before the last record", false},
     {"OneActivity", "1 0\n0 0\n", "bad file", "problem file malformed",
@@ -179,6 +206,14 @@ struct accepted {
 };
 
 const accepted accepteds[] = {
+    // A UTF-8 byte-order mark in front, and every blank of the format as a
+    // tab, a form feed or a vertical tab.
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF"
+     "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n",
+     0, "0.01", "\n    1     2  -234.27 "},
+    {"OtherBlanks", "3\t0\f0\v1\t2 1\t1 0\r\n2\t1 3\v1 1 2\f0\t0\t", 0, "0.01",
+     "\n    1     2  -234.27 "},
     {"NumbersAfterTheLastRecord", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n7 8 9\n", 0, "0.01",
      "\n    1     2  -234.27 "},
     // Activity 2 (cash flow -239, duration 2) may finish as late as the

@@ -202,6 +202,8 @@ TEST(Readgpr, LineLayoutAndResourceValuesDoNotChangeWhatIsRead) {
       perline,
       oneline,
       "  4\t0\r\n\r\n0 1 2\n1 3 0 2 3\n\n3 1 1\t1 4 1 3 0 3 1 4\n-1 5 2 2 1 2\n-4 4 1 3 0 0\n0\n",
+      "\xEF\xBB\xBF" + plain, // a UTF-8 byte-order mark in front
+      "4\f0\v0 1 2 1 3 0\t2 3 3 1 1 1 4 1 3 0 3 1 4 -1\r5 2 2 1 2 -4 4 1 3 0\v0 0",
       // two resource types: two project values, then two after each duration
       "4 2 17 18\n"
       "0 0 0 1 2 1 3 0\n"
