@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -216,19 +217,33 @@ std::map<std::string, solution> readschedules(const std::string &csv) {
   std::map<std::string, solution> out;
   std::istringstream lines(csv);
   std::string line;
-  std::getline(lines, line);
-  EXPECT_EQ(line, "file,status,activities,nriter,npv,deadline,seconds,certificate,reason,index,"
-                  "duration,cashflow,start,finish,discounted");
-  while (std::getline(lines, line)) {
+  auto split = [](const std::string &l) {
     std::vector<std::string> f;
-    std::istringstream fields(line);
+    std::istringstream fields(l);
     std::string x;
     while (std::getline(fields, x, ',')) f.push_back(x);
-    if (f.size() < 15) continue; // not solved
-    solution &s = out[f[0]];
-    s.npv = f[4];
-    s.deadline = std::stoi(f[5]);
-    s.rows.push_back({std::stoi(f[10]), std::stoi(f[11]), std::stoi(f[12]), std::stoi(f[13])});
+    if (!l.empty() && l.back() == ',') f.push_back("");
+    return f;
+  };
+  std::getline(lines, line);
+  const std::vector<std::string> head = split(line);
+  auto column = [&](const char *name) {
+    std::size_t k = std::find(head.begin(), head.end(), name) - head.begin();
+    EXPECT_LT(k, head.size()) << name;
+    return k;
+  };
+  const std::size_t file = column("file"), status = column("status"), npv = column("npv"),
+                    deadline = column("deadline"), duration = column("duration"),
+                    cashflow = column("cashflow"), start = column("start"),
+                    finish = column("finish");
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f = split(line);
+    if (f.size() != head.size() || f[status] != "optimal") continue;
+    solution &s = out[f[file]];
+    s.npv = f[npv];
+    s.deadline = std::stoi(f[deadline]);
+    s.rows.push_back({std::stoi(f[duration]), std::stoi(f[cashflow]), std::stoi(f[start]),
+                      std::stoi(f[finish])});
   }
   return out;
 }

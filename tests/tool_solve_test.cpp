@@ -494,15 +494,16 @@ TEST_P(ToolSolveUsage, EndsWithItsStatusAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolSolveUsage,
-    testing::Values(
-        usagecase{"NoFile", "", 2, "no instance file"},
-        usagecase{"UnknownFormat", "D1.gpr --format xml", 2, "--format"},
-        usagecase{"PercentageOutOfRange", "D1.gpr --pctneg 101", 2, "--pctneg"},
-        usagecase{"MissingValue", "D1.gpr --deadline-offset", 2, "--deadline-offset needs a value"},
-        usagecase{"UnknownOption", "D1.gpr --frobnicate", 2, "unknown option"},
-        usagecase{"MissingFile", "D1.gpr D9.gpr", 1, "D9.gpr: "},
-        usagecase{"MalformedFile", "bad.gpr D1.gpr", 1, "bad.gpr: line 3"},
-        usagecase{"DeadlineTooEarly", "D1.gpr --deadline-offset -1", 1, "after the deadline"}),
+    testing::Values(usagecase{"NoFile", "", 2, "no instance file"},
+                    usagecase{"UnknownFormat", "D1.gpr --format xml", 2, "--format"},
+                    usagecase{"PercentageOutOfRange", "D1.gpr --pctneg 101", 2, "--pctneg"},
+                    usagecase{"MissingValue", "D1.gpr --deadline-offset", 2,
+                              "--deadline-offset needs a value"},
+                    usagecase{"UnknownOption", "D1.gpr --frobnicate", 2, "unknown option"},
+                    usagecase{"MissingFile", "D1.gpr D9.gpr", 1, "D9.gpr: "},
+                    usagecase{"MalformedFile", "bad.gpr D1.gpr", 1, "bad.gpr: line 3"},
+                    usagecase{"DeadlineTooEarly", "D1.gpr --deadline-offset -1", 1,
+                              "the deadline cannot be met: the earliest end is 2"}),
     [](const testing::TestParamInfo<usagecase> &tp) { return std::string(tp.param.name); });
 
 // All UBO1000 instances (1002 activities each) solve, and every schedule carries

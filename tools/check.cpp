@@ -9,6 +9,7 @@
 #include "instance/numberreader.h"
 #include "search/common.h"
 #include "search/search.h"
+#include "tools/loadinstance.h"
 #include "tools/options.h"
 #include "tools/solvereport.h"
 #include "tools/tool.h"
@@ -18,14 +19,15 @@ namespace {
 void usage(std::FILE *to) {
   std::fprintf(
       to,
-      "usage: quorrel-tool check FILE... [--deadline-offset N]\n"
+      "usage: quorrel-tool check FILE... [--deadline T | --deadline-offset N]\n"
       "\n"
       "Reports on each instance without solving it: its size, its relations by kind and\n"
       "type, maximal lags that take no part because the pair is not listed the other way,\n"
       "activities not reached from the start activity, successors of the end activity,\n"
-      "cycles of positive length, and whether the deadline of the offset given (0) can be\n"
-      "met. Activities are numbered as in the file, from 1. FILE may be a D<n>.gpr,\n"
-      ".sch or .sm file.\n"
+      "cycles of positive length, and whether the deadline can be met: T, else a project\n"
+      "file's, else the earliest end plus the offset given (0). Activities are numbered\n"
+      "as in the file, from 1 (in a project file, by their index from 1: the added start\n"
+      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file.\n"
       "\n"
       "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
 }
@@ -92,6 +94,16 @@ relationcount countlisted(const project &p, int type) {
   return c;
 }
 
+// A project file's relations; one with both a minimal and a maximal lag
+// counts once, and its lags once each.
+relationcount countproject(const projectinfo &info) {
+  relationcount c;
+  c.total = info.relations;
+  for (int k = 0; k < 2; ++k)
+    for (int t = 0; t < 4; ++t) c.bykind[k][t] = info.lags[k][t];
+  return c;
+}
+
 std::string kindline(const int *bytype) {
   static const char *names[] = {"SS", "SF", "FS", "FF"};
   std::string s;
@@ -104,7 +116,8 @@ std::string kindline(const int *bytype) {
 bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
   std::printf("%s\n", file.c_str());
   diagnosis d;
-  if (!readtables(file.c_str(), p, d)) {
+  instancesetup u;
+  if (!readany(file, p, u.info, d)) {
     if (d.kind == toomany) line("activities", std::to_string(p.nract));
     line("verdict",
          std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
@@ -115,9 +128,10 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   line("resource types", std::to_string(p.nrres));
 
   fileformat f = formatof(file);
-  relationcount c = f == fileformat::sch  ? countlisted(p, 1)
-                    : f == fileformat::sm ? countlisted(p, 3)
-                                          : countgpr(file.c_str());
+  relationcount c = f == fileformat::sch    ? countlisted(p, 1)
+                    : f == fileformat::sm   ? countlisted(p, 3)
+                    : f == fileformat::json ? countproject(u.info)
+                                            : countgpr(file.c_str());
   line("relations", std::to_string(c.total));
   line("  minimal lags", kindline(c.bykind[0]));
   line("  maximal lags", kindline(c.bykind[1]));
@@ -143,7 +157,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
                                                                       "activity leads only "
                                                                       "to the deadline)"));
 
-  if (!prepare(p, t, d)) {
+  if (!prepareinstance(file, t, p, u, d)) {
     line("cycles of positive length", d.reason);
     line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
     return false;
@@ -182,7 +196,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
                              " (lags normalised)");
     char text[200];
     std::snprintf(text, sizeof text, "%d with offset %d: %s (the smallest offset that can: %d)",
-                  p.deadline, t.offset, normend <= p.deadline ? "can be met" : "cannot be met",
+                  p.deadline, u.offset, normend <= p.deadline ? "can be met" : "cannot be met",
                   normend - rawend);
     line("deadline", text);
   }
@@ -207,7 +221,10 @@ int checkcommand(int argc, char **argv) {
     return 0;
   }
   toolparams t;
-  if (!o.integer("deadline-offset", t.offset, -1000000, 1000000) || !o.finish()) return 2;
+  t.fixeddeadline = o.given("deadline");
+  if (!o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
+      !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) || !o.finish())
+    return 2;
   std::vector<std::string> files = o.words();
   if (files.empty()) {
     o.complain("no instance file given (see --help)");

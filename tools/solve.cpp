@@ -16,6 +16,7 @@
 #include "search/certificate.h"
 #include "search/search.h"
 #include "tools/gantt.h"
+#include "tools/loadinstance.h"
 #include "tools/options.h"
 #include "tools/solvereport.h"
 #include "tools/tool.h"
@@ -28,11 +29,16 @@ void usage(std::FILE *to) {
           "\n"
           "Solves each instance for the largest net present value, with the program's reader,\n"
           "cash flows and search: a D<n>.gpr file gives the same NPV and iteration count here\n"
-          "as in quorrel. FILE may also be a .sch or .sm benchmark file.\n"
+          "as in quorrel. FILE may also be a .sch or .sm benchmark file, or a .json\n"
+          "project file with its own cash flows (and perhaps deadline and rate).\n"
           "\n"
           "  --pctneg N           percentage of negative cash flows, 0..100 (50)\n"
+          "  --cashflows CSV      the cash flows of one .gpr, .sch or .sm file instead of\n"
+          "                       drawn ones: lines \"activity,cashflow\", activities\n"
+          "                       numbered from 1 as in the file, 0 for those not listed\n"
+          "  --deadline T         deadline: the end activity starts by time T\n"
           "  --deadline-offset N  deadline: time units above the earliest project end (0)\n"
-          "  --interest X         interest rate per time unit (0.01)\n"
+          "  --interest X         interest rate per time unit (a project file's, else 0.01)\n"
           "  --format F           table, csv (one header line) or json (one array) (table)\n"
           "  --schedule           add each activity: index (from 0, as in info.out), duration,\n"
           "                       cash flow, start, finish and discounted cash flow\n"
@@ -67,10 +73,13 @@ int solvecommand(int argc, char **argv) {
   // For the tests only: moves the end activity one time unit after the
   // solve, so that the certificate has a broken schedule to reject.
   bool breakschedule = o.flag("break-schedule-for-test");
+  t.fixeddeadline = o.given("deadline");
+  t.fixedinterest = o.given("interest");
   if (!o.integer("pctneg", t.pctneg, 0, 100) ||
       !o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
-      !o.real("interest", t.interest, -10.0, 10.0) || !o.text("format", formatname) ||
-      !o.text("gantt", ganttdir) || !o.finish())
+      !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) ||
+      !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
+      !o.text("format", formatname) || !o.text("gantt", ganttdir) || !o.finish())
     return 2;
   reportformat format;
   if (formatname == "table") format = reportformat::table;
@@ -83,6 +92,10 @@ int solvecommand(int argc, char **argv) {
   std::vector<std::string> files = o.words();
   if (files.empty()) {
     o.complain("no instance file given (see --help)");
+    return 2;
+  }
+  if (!t.cashflows.empty() && (files.size() != 1 || formatof(files[0]) == fileformat::json)) {
+    o.complain("--cashflows goes with one .gpr, .sch or .sm file");
     return 2;
   }
   if (!ganttdir.empty()) {
@@ -112,15 +125,21 @@ int solvecommand(int argc, char **argv) {
     solveresult r;
     r.file = file;
     diagnosis d;
-    bool read = readtables(file.c_str(), p, d);
-    if (read || d.kind == toomany) r.activities = p.nract;
-    read = read && prepare(p, t, d);
+    instancesetup u;
+    bool read = loadinstance(file, t, p, u, d);
+    r.activities = u.activities;
+    r.given = u.given;
+    r.pctneg = u.pctneg;
+    r.interest = u.interest;
+    r.deadlineknown = u.deadlineknown;
+    r.deadline = u.deadline;
+    r.offset = u.offset;
     if (read) earliest.assign(p.st.begin(), p.st.begin() + p.nract);
 
     bool solved = false;
     if (read) {
       auto start = std::chrono::steady_clock::now();
-      solved = solve(p, s, t.interest, d);
+      solved = solve(p, s, u.interest, d);
       r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (progress) std::fprintf(stderr, "\r\033[K");
@@ -135,7 +154,6 @@ int solvecommand(int argc, char **argv) {
     r.solved = true;
     r.nriter = s.nriter;
     r.npv = s.npv;
-    r.deadline = p.deadline;
     if (breakschedule) ++p.st[p.nract - 1];
     if (verify) {
       char why[256] = {};
@@ -151,15 +169,20 @@ int solvecommand(int argc, char **argv) {
       // Exactly the term that the NPV sums for this activity.
       double discounted = std::exp(static_cast<double>(finish) * -t.interest) *
                           static_cast<double>(p.cf[i]);
-      r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted});
+      r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted,
+                            u.info.id.empty() ? "" : u.info.id[i],
+                            u.info.name.empty() ? "" : u.info.name[i]});
     }
     report.add(r);
 
     if (!ganttdir.empty()) {
+      toolparams shown = t;
+      shown.offset = u.offset;
+      shown.interest = u.interest;
       std::string path = chartpath(ganttdir, file, charts);
       ganttchart g{.name = instancename(file),
                    .npv = s.npv,
-                   .params = t,
+                   .params = shown,
                    .nract = p.nract,
                    .deadline = p.deadline,
                    .dur = p.dur.data(),

@@ -11,6 +11,7 @@
 #include "instance/numberreader.h"
 #include "instance/readbenchmark.h"
 #include "instance/readgpr.h"
+#include "tools/readproject.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ const char *certificatetext(const solveresult &r) {
   }
 }
 
+// The pctneg of drawn cash flows, or "given".
+std::string pctnegtext(const solveresult &r) {
+  return r.given ? "given" : std::to_string(r.pctneg);
+}
+
 const char *statustext(const solveresult &r) {
   return r.solved ? "optimal" : describe(r.kind).status;
 }
@@ -55,20 +61,26 @@ const char *statustext(const solveresult &r) {
 
 int capacityfor(const std::vector<std::string> &files) {
   int capacity = 1000;
-  for (const std::string &f : files) capacity = std::max(capacity, peekactivities(f.c_str()));
+  for (const std::string &f : files)
+    capacity = std::max(capacity, formatof(f) == fileformat::json ? peekproject(f.c_str())
+                                                                  : peekactivities(f.c_str()));
   return std::min(capacity, maxcapacity);
 }
 
 fileformat formatof(const std::string &path) {
   std::string e = std::filesystem::path(path).extension().string();
   for (char &c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return e == ".sch" ? fileformat::sch : e == ".sm" ? fileformat::sm : fileformat::gpr;
+  return e == ".sch"    ? fileformat::sch
+         : e == ".sm"   ? fileformat::sm
+         : e == ".json" ? fileformat::json
+                        : fileformat::gpr;
 }
 
 bool readtables(const char *path, project &p, diagnosis &d) {
   switch (formatof(path)) {
   case fileformat::sch: return readsch(p, path, d);
   case fileformat::sm: return readsm(p, path, d);
+  case fileformat::json: d.set(badfile, "a project file is read by readproject"); return false;
   case fileformat::gpr: break;
   }
   static numberreader in; // one buffer serves every file
@@ -105,8 +117,10 @@ solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool 
     std::fprintf(out, verify ? "  certificate\n" : "\n");
     break;
   case reportformat::csv:
-    std::fprintf(out, "file,status,activities,nriter,npv,deadline,seconds,certificate,reason");
-    std::fprintf(out, schedule ? ",index,duration,cashflow,start,finish,discounted\n" : "\n");
+    std::fprintf(out, "file,status,activities,nriter,npv,deadline,offset,interest,pctneg,seconds,"
+                      "certificate,reason");
+    std::fprintf(out,
+                 schedule ? ",index,duration,cashflow,start,finish,discounted,id,name\n" : "\n");
     break;
   case reportformat::json: std::fprintf(out, "["); break;
   }
@@ -144,11 +158,18 @@ void solvereport::tableline(const solveresult &r) {
     std::fprintf(stderr, "%s: %s\n", r.file.c_str(), r.reason.c_str());
   }
   if (!r.schedule.empty()) {
-    std::fprintf(out, "\n    %6s  %8s  %9s  %8s  %8s  %12s\n", "index", "duration", "cash flow",
-                 "start", "finish", "discounted");
-    for (const schedulerow &a : r.schedule)
-      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12.2f\n", a.index, a.duration,
-                   numbertext(a.cashflow).c_str(), a.start, a.finish, a.discounted);
+    // A project file's activities are named by their ids and names.
+    bool named = false;
+    for (const schedulerow &a : r.schedule) named = named || !a.id.empty();
+    std::fprintf(out, "\n    %6s  %8s  %9s  %8s  %8s  %12s%s\n", "index", "duration", "cash flow",
+                 "start", "finish", "discounted", named ? "  activity" : "");
+    for (const schedulerow &a : r.schedule) {
+      std::string label = a.id.empty() ? std::string(a.index == 0 ? "(start)" : "(end)") : a.id;
+      if (!a.name.empty()) label += " " + a.name;
+      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12.2f%s%s\n", a.index, a.duration,
+                   numbertext(a.cashflow).c_str(), a.start, a.finish, a.discounted,
+                   named ? "  " : "", named ? label.c_str() : "");
+    }
     std::fprintf(out, "\n");
   }
 }
@@ -157,13 +178,16 @@ void solvereport::csvline(const solveresult &r, const schedulerow *a) {
   std::string line = csvfield(r.file) + "," + csvfield(statustext(r)) + ",";
   if (r.activities >= 0) line += std::to_string(r.activities);
   line += ",";
+  line += r.solved ? std::to_string(r.nriter) + "," + numbertext(r.npv) : std::string(",");
+  line += ",";
+  if (r.deadlineknown) line += std::to_string(r.deadline) + "," + std::to_string(r.offset);
+  else line += ",";
+  line += ",";
+  line += numbertext(r.interest) + "," + pctnegtext(r) + ",";
   if (r.solved) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    line += std::to_string(r.nriter) + "," + numbertext(r.npv) + "," + std::to_string(r.deadline) +
-            "," + seconds;
-  } else {
-    line += ",,,";
+    line += seconds;
   }
   line += std::string(",") + certificatetext(r) + "," + csvfield(r.reason);
   if (schedule) {
@@ -171,8 +195,9 @@ void solvereport::csvline(const solveresult &r, const schedulerow *a) {
     if (a != nullptr)
       line += std::to_string(a->index) + "," + std::to_string(a->duration) + "," +
               numbertext(a->cashflow) + "," + std::to_string(a->start) + "," +
-              std::to_string(a->finish) + "," + numbertext(a->discounted);
-    else line += ",,,,,";
+              std::to_string(a->finish) + "," + numbertext(a->discounted) + "," + csvfield(a->id) +
+              "," + csvfield(a->name);
+    else line += ",,,,,,,";
   }
   std::fprintf(out, "%s\n", line.c_str());
 }
@@ -181,13 +206,21 @@ void solvereport::jsonobject(const solveresult &r) {
   std::string o = count > 0 ? ",\n  {" : "\n  {";
   o += "\"file\": " + jsonstring(r.file) + ", \"status\": " + jsonstring(statustext(r));
   o += ", \"activities\": " + (r.activities >= 0 ? std::to_string(r.activities) : "null");
+  if (r.solved)
+    o += ", \"nriter\": " + std::to_string(r.nriter) + ", \"npv\": " + numbertext(r.npv);
+  else o += ", \"nriter\": null, \"npv\": null";
+  if (r.deadlineknown)
+    o += ", \"deadline\": " + std::to_string(r.deadline) +
+         ", \"offset\": " + std::to_string(r.offset);
+  else o += ", \"deadline\": null, \"offset\": null";
+  o += ", \"interest\": " + numbertext(r.interest) +
+       ", \"pctneg\": " + (r.given ? jsonstring("given") : pctnegtext(r));
   if (r.solved) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    o += ", \"nriter\": " + std::to_string(r.nriter) + ", \"npv\": " + numbertext(r.npv) +
-         ", \"deadline\": " + std::to_string(r.deadline) + ", \"seconds\": " + seconds;
+    o += std::string(", \"seconds\": ") + seconds;
   } else {
-    o += ", \"nriter\": null, \"npv\": null, \"deadline\": null, \"seconds\": null";
+    o += ", \"seconds\": null";
   }
   if (verify)
     o += std::string(", \"certificate\": ") +
@@ -202,7 +235,10 @@ void solvereport::jsonobject(const solveresult &r) {
            ", \"duration\": " + std::to_string(a.duration) +
            ", \"cashflow\": " + numbertext(a.cashflow) + ", \"start\": " + std::to_string(a.start) +
            ", \"finish\": " + std::to_string(a.finish) +
-           ", \"discounted\": " + numbertext(a.discounted) + "}";
+           ", \"discounted\": " + numbertext(a.discounted);
+      if (!a.id.empty()) o += ", \"id\": " + jsonstring(a.id);
+      if (!a.name.empty()) o += ", \"name\": " + jsonstring(a.name);
+      o += "}";
     }
     o += r.schedule.empty() ? "]" : "\n  ]";
   }

@@ -15,6 +15,10 @@ struct toolparams {
   int pctneg = 50; // percentage of negative cash flows
   int offset = 0;  // deadline: earliest project end plus this many time units
   double interest = 0.01;
+  bool fixedinterest = false; // --interest given: it holds over a project file's
+  bool fixeddeadline = false; // --deadline given: `deadline` holds, not the offset
+  int deadline = 0;
+  std::string cashflows; // --cashflows FILE, or "" for drawn cash flows
 };
 
 // Most activities the tool makes room for, whatever a file's header claims:
@@ -27,8 +31,9 @@ constexpr int maxcapacity = 5000;
 int capacityfor(const std::vector<std::string> &files);
 
 // The format of a file by its extension, in any case: .sch and .sm are the
-// benchmark formats, every other name is read in the program's format.
-enum class fileformat { gpr, sch, sm };
+// benchmark formats, .json a project file, every other name is read in the
+// program's format.
+enum class fileformat { gpr, sch, sm, json };
 fileformat formatof(const std::string &path);
 
 // Fills nract, nrres, dur, nrsuc, suc and dist from `path`, by its format.
@@ -51,7 +56,8 @@ struct schedulerow {
   int index, duration;
   double cashflow;
   int start, finish;
-  double discounted; // cashflow * exp(-interest * finish), as the NPV sums it
+  double discounted;    // cashflow * exp(-interest * finish), as the NPV sums it
+  std::string id, name; // of a project file's activity; "" otherwise
 };
 
 // One instance as `solve` reports it.
@@ -63,7 +69,14 @@ struct solveresult {
   int activities = -1;     // -1 when the file did not say
   int nriter = 0;
   double npv = 0.0;
-  int deadline = 0;
+  // The parameters of the row: given or drawn cash flows (with their pctneg),
+  // the rate, and the deadline with its offset above the earliest end as read,
+  // once the file has been read that far.
+  bool given = false;
+  int pctneg = 0;
+  double interest = 0.0;
+  bool deadlineknown = false;
+  int deadline = 0, offset = 0;
   double seconds = 0.0;
   enum { notchecked, passed, failed } certificate = notchecked;
   std::vector<schedulerow> schedule; // filled with --schedule

@@ -1,0 +1,398 @@
+// Project files and given cash flows: a hand-worked project read both ways,
+// the best schedule of small random project files by enumeration, and the
+// faults that a reader must name.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "search/search.h"
+#include "testfiles.h"
+#include "testinstances.h"
+#include "tools/loadinstance.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the tool in `dir`; its standard output and error are kept apart.
+outcome tool(const fs::path &dir, const std::string &arguments) {
+  std::string line = "cd '" + dir.string() + "' && " + QUORREL_TOOL + " " + arguments +
+                     " > stdout.txt 2> stderr.txt";
+  int raw = std::system(line.c_str());
+  outcome r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = readfile(dir / "stdout.txt");
+  r.err = readfile(dir / "stderr.txt");
+  return r;
+}
+
+// The rows of a csv text without quoted fields, by the names of its header.
+std::vector<std::map<std::string, std::string>> csvrows(const std::string &text) {
+  auto split = [](const std::string &l) {
+    std::vector<std::string> f;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = l.find(',', from)) != std::string::npos; from = comma + 1)
+      f.push_back(l.substr(from, comma - from));
+    f.push_back(l.substr(from));
+    return f;
+  };
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> head = split(line);
+  std::vector<std::map<std::string, std::string>> rows;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f = split(line);
+    EXPECT_EQ(f.size(), head.size()) << line;
+    std::map<std::string, std::string> r;
+    for (std::size_t k = 0; k < head.size() && k < f.size(); ++k) r[head[k]] = f[k];
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// A small project, worked by hand. Rate 0.1, deadline 8.
+//
+//   design  2  -100   first
+//   build   3  -200   after design (FS)
+//   deliver 0  1000   after build (FS)
+//   inspect 1   -50   starts 1 to 3 after design starts (SS min 1, max 3)
+//   cleanup 2   -80   after deliver (FS)
+//
+// The chain design, build, deliver brings in more than it costs (1000 at 5
+// against 300 before it), so each delay of it loses: design 0, build 2,
+// deliver 5. inspect and cleanup only cost, so they go as late as allowed:
+// inspect at 3, held by its maximal lag to design; cleanup at 6, finishing
+// at the deadline. NPV = -100 e^-0.2 - 200 e^-0.5 + 1000 e^-0.5 - 50 e^-0.4
+// - 80 e^-0.8.
+const char *const handproject = R"({
+  "activities": [
+    {"id": "design", "duration": 2, "cashflow": -100},
+    {"id": "build", "duration": 3, "cashflow": -200},
+    {"id": "deliver", "duration": 0, "cashflow": 1000, "name": "hand over"},
+    {"id": "inspect", "duration": 1, "cashflow": -50},
+    {"id": "cleanup", "duration": 2, "cashflow": -80}
+  ],
+  "relations": [
+    {"from": "design", "to": "build"},
+    {"from": "build", "to": "deliver", "type": "FS", "min": 0},
+    {"from": "design", "to": "inspect", "type": "SS", "min": 1, "max": 3},
+    {"from": "deliver", "to": "cleanup"}
+  ],
+  "deadline": 8,
+  "interest": 0.1
+}
+)";
+
+// The same project as an instance file with its dummies (1 and 7), the
+// maximal lag as a backward start-to-start lag, and its cash flows apart.
+const char *const handgpr = "7 0\n"
+                            "0 5  2 1 1 0  3 1 1 0  4 1 1 0  5 1 1 0  6 1 1 0\n"
+                            "2 3  3 1 3 0  5 1 1 1  7 1 3 0\n"
+                            "3 2  4 1 3 0  7 1 3 0\n"
+                            "0 2  6 1 3 0  7 1 3 0\n"
+                            "1 2  2 1 1 -3  7 1 3 0\n"
+                            "2 1  7 1 3 0\n"
+                            "0 0\n";
+const char *const handcsv = "activity,cashflow\n2,-100\n3,-200\n4,1000\n5,-50\n6,-80\n";
+
+TEST(ProjectFile, HandWorkedProjectReadsTheSameAsAnInstanceWithGivenCashFlows) {
+  tempdir dir;
+  writefile(dir.path / "hand.json", handproject);
+  writefile(dir.path / "hand.gpr", handgpr);
+  writefile(dir.path / "hand.csv", handcsv);
+  const double npv = -100 * std::exp(-0.2) - 200 * std::exp(-0.5) + 1000 * std::exp(-0.5) -
+                     50 * std::exp(-0.4) - 80 * std::exp(-0.8);
+  const std::vector<std::string> starts = {"0", "0", "2", "5", "3", "6", "8"};
+
+  outcome fromjson = tool(dir.path, "solve hand.json --schedule --format csv --verify");
+  outcome fromgpr = tool(dir.path, "solve hand.gpr --cashflows hand.csv --deadline 8 "
+                                   "--interest 0.1 --schedule --format csv --verify");
+  for (const outcome *o : {&fromjson, &fromgpr}) {
+    EXPECT_EQ(o->status, 0) << o->err;
+    std::vector<std::map<std::string, std::string>> rows = csvrows(o->out);
+    ASSERT_EQ(rows.size(), starts.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].at("status"), "optimal");
+      EXPECT_EQ(rows[i].at("certificate"), "passed");
+      EXPECT_NEAR(std::stod(rows[i].at("npv")), npv, 1e-9);
+      EXPECT_EQ(rows[i].at("start"), starts[i]) << "activity " << i;
+      EXPECT_EQ(rows[i].at("deadline"), "8");
+      EXPECT_EQ(rows[i].at("interest"), "0.1");
+      EXPECT_EQ(rows[i].at("pctneg"), "given");
+    }
+  }
+  // Both name the same schedule with the same value, to the last bit.
+  EXPECT_EQ(csvrows(fromjson.out)[0].at("npv"), csvrows(fromgpr.out)[0].at("npv"));
+  EXPECT_EQ(csvrows(fromjson.out)[3].at("id"), "deliver");
+  EXPECT_EQ(csvrows(fromjson.out)[3].at("name"), "hand over");
+  // Without the file's deadline the earliest end (7) plus the offset holds:
+  // cleanup then ends with it.
+  std::string nodeadline = handproject;
+  nodeadline.replace(nodeadline.find("\"deadline\": 8,"), 14, "");
+  writefile(dir.path / "open.json", nodeadline);
+  outcome offset = tool(dir.path, "solve open.json --deadline-offset 0 --schedule --format csv");
+  std::vector<std::map<std::string, std::string>> rows = csvrows(offset.out);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[0].at("deadline"), "7");
+  EXPECT_EQ(rows[0].at("offset"), "0");
+  EXPECT_EQ(rows[5].at("start"), "5");
+  // An activity of the file may also be the one that carries a cash flow
+  // at the start: every given cash flow counts, the dummies' too.
+  writefile(dir.path / "first.csv", "1,7\n7,-3.5\n2,-100\n3,-200\n4,1000\n5,-50\n6,-80\n");
+  outcome withdummies = tool(dir.path, "solve hand.gpr --cashflows first.csv --deadline 8 "
+                                       "--interest 0.1 --format csv");
+  EXPECT_NEAR(std::stod(csvrows(withdummies.out)[0].at("npv")), npv + 7 - 3.5 * std::exp(-0.8),
+              1e-9);
+}
+
+// Small random project files without start and end, and their best schedule
+// found by enumerating whole start times within 0..deadline, each relation
+// checked by the difference of its type. The enumeration knows only the
+// file's meaning, not the reader's conversion.
+struct fileactivity {
+  int dur;
+  double cf;
+};
+struct filerelation {
+  int from, to, type; // type 0 SS, 1 SF, 2 FS, 3 FF
+  bool hasmin, hasmax;
+  int min, max;
+};
+struct smallproject {
+  std::vector<fileactivity> act;
+  std::vector<filerelation> rel;
+  int deadline;
+  double interest;
+};
+
+std::string asjson(const smallproject &x) {
+  static const char *const types[] = {"SS", "SF", "FS", "FF"};
+  std::ostringstream o;
+  o.precision(17);
+  o << "{\"activities\": [";
+  for (std::size_t k = 0; k < x.act.size(); ++k)
+    o << (k > 0 ? ", " : "") << "{\"id\": \"a" << k << "\", \"duration\": " << x.act[k].dur
+      << ", \"cashflow\": " << x.act[k].cf << "}";
+  o << "], \"relations\": [";
+  for (std::size_t k = 0; k < x.rel.size(); ++k) {
+    const filerelation &r = x.rel[k];
+    o << (k > 0 ? ", " : "") << "{\"from\": \"a" << r.from << "\", \"to\": \"a" << r.to
+      << "\", \"type\": \"" << types[r.type] << "\"";
+    if (r.hasmin) o << ", \"min\": " << r.min;
+    if (r.hasmax) o << ", \"max\": " << r.max;
+    o << "}";
+  }
+  o << "], \"deadline\": " << x.deadline << ", \"interest\": " << x.interest << "}\n";
+  return o.str();
+}
+
+struct enumeration {
+  const smallproject &x;
+  std::vector<int> st = {};
+  bool found = false;
+  double best = 0.0;
+
+  // The difference that a relation's type measures, both activities placed.
+  int difference(const filerelation &r) const {
+    int sf = st[r.from], ff = st[r.from] + x.act[r.from].dur;
+    int sto = st[r.to], fto = st[r.to] + x.act[r.to].dur;
+    switch (r.type) {
+    case 0: return sto - sf;
+    case 1: return fto - sf;
+    case 2: return sto - ff;
+    default: return fto - ff;
+    }
+  }
+
+  void run(std::size_t k) {
+    if (k == x.act.size()) {
+      double v = 0.0;
+      for (std::size_t i = 0; i < k; ++i)
+        v += x.act[i].cf * std::exp(-x.interest * (st[i] + x.act[i].dur));
+      if (!found || v > best) best = v;
+      found = true;
+      return;
+    }
+    for (int t = 0; t + x.act[k].dur <= x.deadline; ++t) {
+      st[k] = t;
+      bool holds = true;
+      for (const filerelation &r : x.rel) {
+        if (static_cast<std::size_t>(std::max(r.from, r.to)) != k) continue;
+        int dif = difference(r);
+        holds = holds && (!r.hasmin || dif >= r.min) && (!r.hasmax || dif <= r.max);
+      }
+      if (holds) run(k + 1);
+    }
+  }
+};
+
+TEST(ProjectFile, RandomProjectsSolveToTheirEnumeratedOptimum) {
+  testinstances::testrng g(11);
+  tempdir dir;
+  project p(20);
+  searchstate s(20);
+  int solved = 0, infeasibles = 0;
+  for (int t = 0; t < 300; ++t) {
+    smallproject x;
+    int n = g.between(1, 5);
+    for (int k = 0; k < n; ++k)
+      x.act.push_back({g.between(0, 3), g.between(-400, 400) + 0.25 * g.between(0, 3)});
+    int m = g.between(0, 2 * n);
+    for (int k = 0; k < m && n > 1; ++k) {
+      filerelation r{g.below(n), g.below(n), g.below(4), true, false, g.between(-2, 3), 0};
+      if (r.from == r.to) continue;
+      // Some relations bound both ways, some only from above: a maximal lag
+      // alone, against the other relations, closes cycles that may be positive.
+      int kind = g.below(4);
+      if (kind >= 2) {
+        r.hasmax = true;
+        r.max = r.min + g.between(-1, 4);
+        r.hasmin = kind == 2;
+        if (r.hasmin && r.max < r.min) r.max = r.min;
+      }
+      x.rel.push_back(r);
+    }
+    x.deadline = g.between(0, 12);
+    x.interest = std::vector<double>{0.0, 0.02, 0.1, -0.05}[static_cast<std::size_t>(g.below(4))];
+    SCOPED_TRACE(asjson(x));
+
+    enumeration e{x};
+    e.st.assign(x.act.size(), 0);
+    e.run(0);
+
+    std::string file = dir / (std::string("p") + std::to_string(t) + ".json");
+    writefile(file, asjson(x));
+    toolparams params;
+    instancesetup u;
+    diagnosis d;
+    bool ok = loadinstance(file, params, p, u, d);
+    if (ok) ok = solve(p, s, u.interest, d);
+    ASSERT_EQ(ok, e.found) << (ok ? "the search found a schedule" : d.reason);
+    if (!ok) {
+      EXPECT_EQ(d.kind, infeasible) << d.reason;
+      ++infeasibles;
+      continue;
+    }
+    ++solved;
+    EXPECT_NEAR(s.npv, e.best, 1e-9 * 400 * n);
+    for (int i = 1; i + 1 < p.nract; ++i) {
+      EXPECT_GE(p.st[i], 0);
+      EXPECT_LE(p.st[i] + p.dur[i], x.deadline);
+    }
+  }
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(infeasibles, 10);
+}
+
+// Each fault: one line on standard error that names the file and says what
+// is wrong, and a status that says it failed.
+struct faultcase {
+  const char *name;
+  const char *json;      // written as p.json, or nullptr
+  const char *csv;       // written as c.csv for t.gpr, or nullptr
+  const char *arguments; // after "solve"
+  const char *message;   // on standard error, after the file's name
+};
+
+void PrintTo(const faultcase &c, std::ostream *os) { *os << c.name; }
+
+class ProjectFaults : public testing::TestWithParam<faultcase> {};
+
+TEST_P(ProjectFaults, AreNamedOnOneLine) {
+  const faultcase &c = GetParam();
+  tempdir dir;
+  if (c.json != nullptr) writefile(dir.path / "p.json", c.json);
+  if (c.csv != nullptr) writefile(dir.path / "c.csv", c.csv);
+  writefile(dir.path / "t.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  outcome got = tool(dir.path, std::string("solve ") + c.arguments);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << got.err;
+  EXPECT_NE(got.err.find(c.message), std::string::npos) << got.err;
+  EXPECT_EQ(got.out.find("optimal"), std::string::npos) << got.out;
+}
+
+#define ACT(x)                                                                                     \
+  "{\"activities\": [{\"id\": \"a\", \"duration\": 2}, {\"id\": \"b\", \"duration\": 1}]" x "}"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectFaults,
+    testing::Values(
+        faultcase{"NotJson", "{\"activities\": [}", nullptr, "p.json",
+                  "p.json: not JSON: parse error at line 1, column 17"},
+        faultcase{"NotAnObject", "[1, 2]", nullptr, "p.json",
+                  "p.json: the file must hold one JSON object, not array"},
+        faultcase{"UnknownKey", "{\"activities\": [{\"id\": 1, \"duraton\": 3}]}", nullptr,
+                  "p.json", "p.json: activity 1 (id \"1\"): unknown key \"duraton\""},
+        faultcase{"UnknownTopKey", ACT(", \"deadlin\": 3"), nullptr, "p.json",
+                  "p.json: unknown key \"deadlin\""},
+        faultcase{"MissingKey", "{\"activities\": [{\"id\": 1}]}", nullptr, "p.json",
+                  "p.json: activity 1 (id \"1\"): the key \"duration\" is missing"},
+        faultcase{"MissingActivities", "{\"relations\": []}", nullptr, "p.json",
+                  "p.json: the key \"activities\" is missing"},
+        faultcase{"WrongType", "{\"activities\": [{\"id\": 1, \"duration\": \"3\"}]}", nullptr,
+                  "p.json",
+                  "p.json: activity 1 (id \"1\"): duration must be a whole number, not string"},
+        faultcase{"Fraction", "{\"activities\": [{\"id\": 1, \"duration\": 3.5}]}", nullptr,
+                  "p.json", "duration must be a whole number, not a fraction"},
+        faultcase{
+            "DuplicateId",
+            "{\"activities\": [{\"id\": 7, \"duration\": 1}, {\"id\": \"7\", "
+            "\"duration\": 1}]}",
+            nullptr, "p.json",
+            "p.json: activity 2 (id \"7\"): the id \"7\" is given to an earlier activity too"},
+        faultcase{"KeyTwice", "{\"activities\": [{\"id\": 1, \"duration\": 1, \"duration\": 2}]}",
+                  nullptr, "p.json", "p.json: the key \"duration\" is given twice in one object"},
+        faultcase{
+            "UnknownId", ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"c\"}]"), nullptr,
+            "p.json",
+            "p.json: relation 1 (from \"a\" to \"c\"): to \"c\" is not the id of an activity"},
+        faultcase{"SameActivity", ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"a\"}]"),
+                  nullptr, "p.json",
+                  "p.json: relation 1 (from \"a\" to \"a\"): from and to name the same activity"},
+        faultcase{"DurationRange", "{\"activities\": [{\"id\": 1, \"duration\": 100001}]}", nullptr,
+                  "p.json",
+                  "p.json: activity 1 (id \"1\"): duration 100001 lies outside 0..100000"},
+        faultcase{"LagRange",
+                  ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"min\": -100001}]"),
+                  nullptr, "p.json", "min -100001 lies outside -100000..100000"},
+        faultcase{
+            "MinAboveMax",
+            ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"min\": 3, \"max\": 2}]"),
+            nullptr, "p.json", "p.json: relation 1 (from \"a\" to \"b\"): min 3 is above max 2"},
+        faultcase{"BadType",
+                  ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"type\": \"fs\"}]"),
+                  nullptr, "p.json", "type must be \"SS\", \"SF\", \"FS\" or \"FF\", not \"fs\""},
+        faultcase{"StartWithoutEnd", ACT(", \"start\": \"a\""), nullptr, "p.json",
+                  "p.json: start and end come together: the key \"end\" is missing"},
+        faultcase{"PositiveCycle",
+                  ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"min\": 1}, "
+                      "{\"from\": \"b\", \"to\": \"a\", \"type\": \"SS\", \"min\": 0}]"),
+                  nullptr, "p.json", "p.json: a cycle of positive length: b -> a -> b"},
+        faultcase{"DeadlineTooEarly", ACT(", \"deadline\": 1"), nullptr, "p.json",
+                  "p.json: the deadline cannot be met: the earliest end is 2"},
+        faultcase{"OptionDeadlineTooEarly", ACT(""), nullptr, "p.json --deadline 1",
+                  "p.json: the deadline cannot be met: the earliest end is 2"},
+        faultcase{"CsvNotTwoFields", nullptr, "activity,cashflow\n2,5,6\n",
+                  "t.gpr --cashflows c.csv",
+                  "c.csv: line 2: \"activity,cashflow\" is expected, two fields"},
+        faultcase{"CsvOutside", nullptr, "4,5\n", "t.gpr --cashflows c.csv",
+                  "c.csv: line 1: activity 4 lies outside the instance's 1..3"},
+        faultcase{"CsvDuplicate", nullptr, "2,5\n\n2,6\n", "t.gpr --cashflows c.csv",
+                  "c.csv: line 3: activity 2 is given on line 1 already"},
+        faultcase{"CsvNotANumber", nullptr, "2,five\n", "t.gpr --cashflows c.csv",
+                  "c.csv: line 1: the cash flow \"five\" of activity 2 is not a number"},
+        faultcase{"CsvMissing", nullptr, nullptr, "t.gpr --cashflows c.csv", "c.csv: "}),
+    [](const testing::TestParamInfo<faultcase> &tp) { return std::string(tp.param.name); });
+
+#undef ACT
+
+} // namespace

@@ -1,0 +1,50 @@
+// Reading an instance of any kind for the tool's commands, and preparing it
+// with the run's parameters as the program prepares its instances.
+//
+// The parameters of a file: cash flows from a project file or --cashflows,
+// else drawn as the program draws them; the deadline --deadline, else the
+// project file's, else the earliest end as read plus --deadline-offset; the
+// rate --interest, else the project file's, else 0.01.
+#pragma once
+
+#include <string>
+
+#include "instance/failure.h"
+#include "instance/project.h"
+#include "tools/readproject.h"
+#include "tools/solvereport.h"
+
+// What holds for one instance once it is loaded.
+struct instancesetup {
+  int activities = -1; // -1 until the file says
+  bool given = false;  // cash flows from the file or --cashflows, not drawn
+  int pctneg = 0;      // of drawn cash flows
+  bool deadlineknown = false;
+  int deadline = 0;    // of the end activity's start
+  int offset = 0;      // the deadline less the earliest end as read
+  int earliestend = 0; // earliest start of the end activity once the lags are normalised
+  double interest = 0.0;
+  projectinfo info; // ids and names of a project file; empty otherwise
+};
+
+// Fills the project tables from a file of any format, and `info` from a
+// project file.
+bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d);
+
+// What follows the reading (u.info already filled): cash flows, earliest
+// starts (left in st), the deadline, the normalised lags, the earliest end.
+// False, with the reason in `d`, when the cash flows cannot be read or a cycle
+// of positive length leaves no schedule; a deadline before the earliest end is
+// left for the caller.
+bool prepareinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,
+                     diagnosis &d);
+
+// Reads `file` into `p` and prepares it: cash flows, earliest starts (left in
+// st), the deadline, the normalised lags. False, with the reason in `d`, when
+// the file cannot be used or the deadline cannot be met.
+bool loadinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,
+                  diagnosis &d);
+
+// Sets the deadline of a loaded instance, as --deadline does; false (infeasible)
+// when the earliest end lies after it.
+bool setdeadline(project &p, instancesetup &u, int deadline, diagnosis &d);
