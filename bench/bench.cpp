@@ -85,35 +85,23 @@ bool prepare(project &p, const std::string &text, const setting &g, diagnosis &d
   return finishinstance(p, rng, g.pctneg, g.dlextra, nullptr, d);
 }
 
-// What a solve changes: the end activity's list, the deadline lag and st, which
-// the reader leaves at the earliest starts. Every solve starts from the state
-// the program solves from, right after reading.
+// What a solve changes: st, which the reader leaves at the earliest starts.
+// Every solve starts from the state the program solves from, right after
+// reading.
 struct pristine {
-  int nrsucend, sucend0, distend0;
   std::vector<int> st;
-  void save(const project &p) {
-    int end = p.nract - 1;
-    nrsucend = p.nrsuc[end];
-    sucend0 = p.suc(end)[0];
-    distend0 = p.dist(end, 0);
-    st.assign(p.st.begin(), p.st.begin() + p.nract);
-  }
-  void restore(project &p) const {
-    int end = p.nract - 1;
-    p.nrsuc[end] = nrsucend;
-    p.suc(end)[0] = sucend0;
-    p.dist(end, 0) = distend0;
-    std::copy(st.begin(), st.end(), p.st.begin());
-  }
+  void save(const project &p) { st.assign(p.st.begin(), p.st.begin() + p.nract); }
+  void restore(project &p) const { std::copy(st.begin(), st.end(), p.st.begin()); }
 };
 
-// The linear program of the network as buildtree leaves it (deadline arc included).
+// The linear program of the network of the solve, as buildtree leaves it in the
+// search's arc tables (deadline arc included).
 struct lpmodel {
   int ncol = 0, nrow = 0;
   std::vector<int> start, index;
   std::vector<double> value, collb, colub, obj, rowlb, rowub, weight;
 
-  void build(const project &p, const std::vector<int> &es, double interest) {
+  void build(const project &p, const searchstate &s, const std::vector<int> &es, double interest) {
     const int n = p.nract;
     ncol = n;
     struct arc {
@@ -124,9 +112,9 @@ struct lpmodel {
     std::vector<int> seen(n, -1);
     std::vector<double> deadlinebound(n, 0.0);
     for (int i = 0; i < n; ++i)
-      for (int k = 0; k < p.nrsuc[i]; ++k) {
-        int j = p.suc(i)[k];
-        int l = p.dist(i, j);
+      for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a) {
+        int j = s.archead[a];
+        int l = s.arclag[a];
         if (j == i || seen[j] == i || l <= nolag / 2) continue; // no lag: never binding
         seen[j] = i;
         // x_j <= a x_i with a = exp(interest * slack at the earliest starts) >= 1;
@@ -235,7 +223,7 @@ void measure(const instanceset &set, const setting &g, int reps, setresult &out,
     }
     std::vector<int> es(p->st.begin(), p->st.begin() + p->nract);
     lpmodel lp;
-    lp.build(*p, es, g.interest);
+    lp.build(*p, *s, es, g.interest);
     std::vector<double> tq, tc;
     double npv = 0.0, clpnpv = 0.0;
     bool solved = true;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,33 +36,14 @@ void namecycle(const project &p, const std::vector<int> &pred, int from, diagnos
 namespace {
 
 // Working tables of the relaxation, sized once per capacity.
-// The listed arcs are copied once into rows of (head, lag) pairs in list
-// order, so that the passes read them in sequence and not from the lag matrix.
-// The pair table has room for every list entry and is left uninitialised, so
-// that only what an instance uses is touched.
 struct relaxtables {
-  std::vector<int> pred, order, pos, saved, stack, next, first;
+  std::vector<int> pred, order, pos, saved, stack, next;
   std::vector<std::uint64_t> now, later;
-  std::unique_ptr<int[]> arcs;
   void fit(int maxact) {
     if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
-    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next, &first})
-      v->resize(maxact + 2);
+    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next}) v->resize(maxact + 2);
     now.resize(maxact / 64 + 2);
     later.resize(maxact / 64 + 2);
-    arcs.reset(new int[2 * static_cast<std::size_t>(maxact + 1) * maxact + 2]);
-  }
-  void load(const project &p) {
-    int a = 0;
-    for (int i = 0; i < p.nract; ++i) {
-      first[i] = a;
-      const int *row = p.suc(i);
-      for (int k = 0; k < p.nrsuc[i]; ++k, a += 2) {
-        arcs[a] = row[k];
-        arcs[a + 1] = p.dist(i, row[k]);
-      }
-    }
-    first[p.nract] = a;
   }
 };
 
@@ -85,6 +64,7 @@ bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, d
   const int words = (n + 63) >> 6;
   std::uint64_t *now = t.now.data(), *later = t.later.data();
   int *pred = t.pred.data();
+  const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
   for (int i = 0; i < n; ++i) pred[i] = -1;
   for (int w = 0; w < words; ++w) {
     int left = n - 64 * w;
@@ -99,10 +79,9 @@ bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, d
         int q = 64 * w + __builtin_ctzll(now[w]);
         now[w] &= now[w] - 1;
         int i = order != nullptr ? order[q] : q;
-        const int *arcs = t.arcs.get();
-        for (int a = t.first[i + 1] - 2; a >= t.first[i]; a -= 2) {
-          int j = arcs[a];
-          long long c = static_cast<long long>(p.st[i]) + arcs[a + 1];
+        for (int a = first[i + 1] - 1; a >= first[i]; --a) {
+          int j = head[a];
+          long long c = static_cast<long long>(p.st[i]) + lag[a];
           if (c > p.st[j]) {
             pred[j] = i;
             if (c > highest) {
@@ -143,7 +122,7 @@ void depthorder(const project &p, relaxtables &t) {
     pos[root] = -2;
     while (top >= 0) {
       int i = stack[top];
-      if (next[i] < p.nrsuc[i]) {
+      if (next[i] < p.nrsuc(i)) {
         int j = p.suc(i)[next[i]++];
         if (pos[j] == -1) {
           pos[j] = -2;
@@ -170,7 +149,6 @@ bool relaxstarts(project &p, diagnosis &d) {
   t.fit(p.maxact);
   const int n = p.nract;
   for (int i = 0; i < n; ++i) t.saved[i] = p.st[i];
-  t.load(p);
   depthorder(p, t);
   if (relaxpasses(p, t, t.order.data(), t.pos.data(), nullptr)) return true;
   for (int i = 0; i < n; ++i) p.st[i] = t.saved[i];
@@ -184,11 +162,17 @@ bool earlystarts(project &p, diagnosis &d) {
 }
 
 void normlags(project &p) {
-  int end = p.nract - 1;
-  for (int a = end; a >= 1; --a)
-    if (p.dist(0, a) < 0) p.dist(0, a) = 0;
-  for (int a = end - 1; a >= 0; --a)
-    if (p.dist(a, end) < p.dur[a]) p.dist(a, end) = p.dur[a];
+  // Each arc is raised on its own, so the order of the rows does not matter.
+  const int end = p.nract - 1;
+  for (int i = 0; i < p.nract; ++i) {
+    const int *row = p.suc(i);
+    int *lags = p.lag(i);
+    for (int k = 0; k < p.nrsuc(i); ++k) {
+      int j = row[k];
+      if (i == 0 && j != 0 && lags[k] < 0) lags[k] = 0;
+      if (j == end && i != end && lags[k] < p.dur[i]) lags[k] = p.dur[i];
+    }
+  }
 }
 
 bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,

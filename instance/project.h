@@ -2,8 +2,9 @@
 //
 // The reader fills them for every instance number in turn, the earliest-start
 // routine adds the first schedule and the deadline, and the search reads them
-// and rewrites the schedule. Capacity is fixed once, at construction; nothing is
-// allocated per instance.
+// and rewrites the schedule. The per-activity tables are sized once, at
+// construction; the network grows with the largest file read and is never
+// shrunk, so a run of instances of one size allocates nothing after the first.
 //
 // Short names, one line each:
 //   maxact    capacity: most activities an instance may have, both dummies included
@@ -14,15 +15,22 @@
 //   cf        undiscounted cash flow of each activity, paid at its finish st+dur; drawn
 //             ones are whole numbers, a project file may give any finite value
 //   st        start time of each activity in the current schedule (nostart: none yet)
-//   nrsuc     length of each successor list
-//   suc       successor lists, row i in file order; an index may occur more than once
-//   dist      dist(i,j) is the minimal start-to-start lag: st[j] >= st[i] + dist(i,j)
+//   nrsuc(i)  length of the successor list of i
+//   suc(i)    successor list of i in file order; an index may occur more than once
+//   lag(i)    lag(i)[k] is the minimal start-to-start lag of the arc i -> suc(i)[k]:
+//             st[j] >= st[i] + lag; for a pair listed twice, both arcs carry the
+//             strongest lag the relations give that pair
+//   unlisted  lags the file gives pairs that no list names, which take no part
+//
+// The arcs are numbered row by row in list order: row i holds arcs
+// arcfirst[i]..arcfirst[i+1]-1, so a higher arc number means a higher tail or,
+// for the same tail, an entry later in its list.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-constexpr int nolag = -999999; // dist entry of an ordered pair without a known lag
+constexpr int nolag = -999999; // lag of an ordered pair without a known lag
 constexpr int nostart = -999;  // start time of an activity that has none yet
 
 // Largest magnitude of a duration or a lag value in a file. A converted lag is
@@ -37,20 +45,41 @@ struct project {
   int nract = 0;
   int nrres = 0;
   int deadline = 0;
-  std::vector<int> dur, st, nrsuc;
+  std::vector<int> dur, st;
   std::vector<double> cf;
 
-  int *suc(int i) { return &sucbuf[static_cast<std::size_t>(i) * maxact]; }
-  const int *suc(int i) const { return &sucbuf[static_cast<std::size_t>(i) * maxact]; }
-  int &dist(int i, int j) { return distbuf[static_cast<std::size_t>(i) * (maxact + 1) + j]; }
-  int dist(int i, int j) const { return distbuf[static_cast<std::size_t>(i) * (maxact + 1) + j]; }
+  int nrarcs() const { return arcfirst[nract]; }
+  int nrsuc(int i) const { return arcfirst[i + 1] - arcfirst[i]; }
+  const int *suc(int i) const { return archead.data() + arcfirst[i]; }
+  int *lag(int i) { return arclag.data() + arcfirst[i]; }
+  const int *lag(int i) const { return arclag.data() + arcfirst[i]; }
 
-  // Sets every entry of dist that an instance of up to maxact activities can read
-  // back to nolag, the diagonal to 0. Only rows and columns that an earlier
-  // instance may have written are touched; the others still hold the reset.
-  void resetdist();
+  // The lag of the pair i -> j: that of its arcs when a list names it,
+  // otherwise what the relations gave it (0 on the diagonal, nolag when
+  // nothing). A scan of row i and of `unlisted`, for checks and reports.
+  int dist(int i, int j) const;
 
-  std::vector<int> sucbuf;  // maxact+1 rows of maxact entries
-  std::vector<int> distbuf; // maxact+1 rows of maxact+1 entries
-  int distused = 0;         // rows and columns 0..distused-1 may differ from the reset
+  // Building the network of an instance (nract already set): startnetwork
+  // forgets the previous one, then addarc and addlag in any order, then
+  // settlenetwork makes the rows and the lags of the arcs. Until it runs the
+  // tables still describe the previous network.
+  void startnetwork();
+  void addarc(int i, int j);            // j joins the end of i's successor list
+  void addlag(int i, int j, int value); // the lag of the pair i -> j is at least value
+  void settlenetwork();
+
+  struct pairlag {
+    int tail, head, value;
+  };
+  std::vector<pairlag> unlisted; // by tail, then head; one entry per pair, its strongest lag
+
+  std::vector<int> arcfirst; // nract+1 entries in use
+  std::vector<int> archead, arclag;
+
+private:
+  // What the reader has added since startnetwork, and the work tables of
+  // settlenetwork, all grown with the largest network read.
+  std::vector<int> newtail, newhead;
+  std::vector<pairlag> newlags;
+  std::vector<int> cursor, lagorder, seen, best, listed;
 };

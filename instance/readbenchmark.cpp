@@ -156,16 +156,16 @@ bool sized(project &p, const listing &f, diagnosis &d) {
 void fill(project &p, const listing &f, int type) {
   p.nract = f.nract;
   p.nrres = f.nrres;
-  p.resetdist();
+  p.startnetwork();
   for (int i = 0; i < f.nract; ++i) p.dur[i] = f.dur[i];
   for (int i = 0; i < f.nract; ++i) {
     const std::vector<int> &s = f.succ[i];
-    p.nrsuc[i] = static_cast<int>(s.size());
     for (std::size_t k = 0; k < s.size(); ++k) {
-      p.suc(i)[k] = s[k];
+      p.addarc(i, s[k]);
       addrelation(p, i, s[k], 1, type, f.lag[i][k]);
     }
   }
+  p.settlenetwork();
 }
 
 // The single-mode duration records of both formats: "number mode duration

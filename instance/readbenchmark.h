@@ -10,7 +10,7 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 
-// Each fills nract, nrres, dur, nrsuc, suc and dist as readgpr does (cash flows,
+// Each fills nract, nrres, dur and the network as readgpr does (cash flows,
 // earliest starts and the deadline are the caller's). False, with the reason in
 // `d` (notfound, toomany or badfile), when the file cannot be used.
 bool readsch(project &p, const char *path, diagnosis &d);

@@ -1,15 +1,12 @@
 #include "instance/readgpr.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "instance/loadfile.h"
 
 void addrelation(project &p, int i, int j, int kind, int type, int lag) {
-  int *entry = nullptr;
   int candidate = 0;
   if (kind == 1) {
-    entry = &p.dist(i, j);
     switch (type) {
     case 1: candidate = lag; break;                       // S_j >= S_i + L
     case 2: candidate = lag - p.dur[j]; break;            // S_j + d_j >= S_i + L
@@ -17,8 +14,8 @@ void addrelation(project &p, int i, int j, int kind, int type, int lag) {
     case 4: candidate = lag - p.dur[j] + p.dur[i]; break; // S_j + d_j >= S_i + d_i + L
     default: return;
     }
+    p.addlag(i, j, candidate);
   } else if (kind == 2) {
-    entry = &p.dist(j, i);
     switch (type) {
     case 1: candidate = -lag; break;                      // S_j <= S_i + L
     case 2: candidate = p.dur[j] - lag; break;            // S_j + d_j <= S_i + L
@@ -26,10 +23,8 @@ void addrelation(project &p, int i, int j, int kind, int type, int lag) {
     case 4: candidate = p.dur[j] - p.dur[i] - lag; break; // S_j + d_j <= S_i + d_i + L
     default: return;
     }
-  } else {
-    return;
+    p.addlag(j, i, candidate);
   }
-  *entry = std::max(*entry, candidate);
 }
 
 namespace {
@@ -114,17 +109,16 @@ struct gprcheck {
 
 // The second pass, over the kept numbers: the successor lists and the lags.
 void takerelations(project &p, const std::vector<int> &kept) {
-  p.resetdist();
+  p.startnetwork();
   const int *k = kept.data();
   for (int i = 0; i < p.nract; ++i) {
     const int m = *k++;
-    p.nrsuc[i] = m;
-    int *row = p.suc(i);
     for (int s = 0; s < m; ++s, k += 4) {
-      row[s] = k[0] - 1;
+      p.addarc(i, k[0] - 1);
       addrelation(p, i, k[0] - 1, k[1], k[2], k[3]);
     }
   }
+  p.settlenetwork();
 }
 
 } // namespace

@@ -17,12 +17,14 @@
 #include "instance/project.h"
 
 // Turns one relation of activity i to successor j into a minimal start-to-start
-// lag and raises the matching dist entry to it. A minimal lag fills dist(i,j), a
-// maximal lag the reverse entry dist(j,i); other kinds and types change nothing.
+// lag and gives it to the matching pair (project::addlag): a minimal lag to
+// i -> j, a maximal lag to the reverse pair j -> i; other kinds and types give
+// nothing.
 void addrelation(project &p, int i, int j, int kind, int type, int lag);
 
 // Reads an instance through `in`, which is open at its first byte. Returns true
-// when nract, nrres, dur, nrsuc, suc and dist hold the instance. Otherwise `d`
-// says why: toomany (then only nract and nrres changed) or badfile.
+// when nract, nrres, dur and the network (successor lists and lags) hold the
+// instance. Otherwise `d` says why: toomany (then only nract and nrres
+// changed) or badfile.
 // The reader is closed on return.
 bool readgpr(project &p, numberreader &in, diagnosis &d);

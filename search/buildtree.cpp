@@ -4,20 +4,17 @@
 
 namespace {
 
-// The network of the solve as arc tables, row by row in list order, with the
-// lag of every arc looked up once.
+// The network of the solve as arc tables, row by row in list order, as the
+// project holds it; the deadline arc replaces the end activity's row later.
 void buildarcs(const project &p, searchstate &s) {
-  int a = 0;
-  for (int i = 0; i < p.nract; ++i) {
-    s.arcfirst[i] = a;
-    const int *row = p.suc(i);
-    for (int k = 0; k < p.nrsuc[i]; ++k, ++a) {
-      s.archead[a] = row[k];
-      s.arclag[a] = p.dist(i, row[k]);
-      s.arctail[a] = i;
-    }
+  const int n = p.nract, m = p.nrarcs();
+  for (int i = 0; i <= n; ++i) s.arcfirst[i] = p.arcfirst[i];
+  for (int a = 0; a < m; ++a) {
+    s.archead[a] = p.archead[a];
+    s.arclag[a] = p.arclag[a];
   }
-  s.arcfirst[p.nract] = a;
+  for (int i = 0; i < n; ++i)
+    for (int a = p.arcfirst[i]; a < p.arcfirst[i + 1]; ++a) s.arctail[a] = i;
 }
 
 // The same arcs grouped by head, for the shift step.
@@ -148,12 +145,9 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
     d.set(badfile, "the end activity has successors");
     return false;
   }
-  // The deadline arc: the end activity starts at most `deadline` after activity 0.
-  p.nrsuc[end] = 0;
-  p.suc(end)[0] = 0;
-  p.nrsuc[end] = 1;
-  p.dist(end, 0) = -p.deadline;
-  // The end activity's row is the last one of the arc tables.
+  // The deadline arc: the end activity starts at most `deadline` after activity
+  // 0. It takes the place of the end activity's row, the last one of the arc
+  // tables; the project keeps the network as read.
   const int a = s.arcfirst[end];
   s.archead[a] = 0;
   s.arclag[a] = -p.deadline;

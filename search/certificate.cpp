@@ -12,12 +12,24 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
     return false;
   };
 
+  // The network of the solve: the search's arc tables, the deadline arc in
+  // place of the end activity's row.
   for (int i = 0; i < n; ++i)
-    for (int k = 0; k < p.nrsuc[i]; ++k) {
-      int j = p.suc(i)[k];
-      if (static_cast<long long>(p.st[j]) < static_cast<long long>(p.st[i]) + p.dist(i, j))
+    for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a) {
+      int j = s.archead[a];
+      if (static_cast<long long>(p.st[j]) < static_cast<long long>(p.st[i]) + s.arclag[a])
         return fail("the lag of arc %d -> %d is broken", i, j);
     }
+  // The lag of a tree arc i -> j: that of the first arc of row i to j (a pair
+  // listed twice has one lag), or none.
+  auto lagof = [&](int i, int j, long long &lag) {
+    for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a)
+      if (s.archead[a] == j) {
+        lag = s.arclag[a];
+        return true;
+      }
+    return false;
+  };
 
   // Tree arcs: tight, consistent in both tables, n-1 of them, spanning.
   std::vector<std::vector<int>> around(n);
@@ -25,8 +37,9 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
   for (int i = 0; i < n; ++i) {
     int bad = -1;
     setwalk(s.treesuc(i), nullptr, nrbin, [&](int j) {
-      if (j >= n || !settest(s.treepred(j), i) ||
-          static_cast<long long>(p.st[i]) + p.dist(i, j) != p.st[j]) {
+      long long lag = 0;
+      if (j >= n || !settest(s.treepred(j), i) || !lagof(i, j, lag) ||
+          static_cast<long long>(p.st[i]) + lag != p.st[j]) {
         bad = j;
         return false;
       }

@@ -38,6 +38,11 @@ void resetsearch(project &p, searchstate &s) {
     setclear(s.treesuc(i), s.nrbin);
     setclear(s.treepred(i), s.nrbin);
   }
+  // Room for the arcs of the network and the deadline arc; the tables only
+  // grow, so a run of instances of one size allocates once.
+  const std::size_t arcs = static_cast<std::size_t>(p.nrarcs()) + 1;
+  if (s.archead.size() < arcs)
+    for (std::vector<int> *v : {&s.archead, &s.arclag, &s.arctail, &s.predarc}) v->resize(arcs);
   s.rowsclean = 0; // the first search run sets every subtree row
   s.nrcut = 0;
   s.nrtree = 0;
@@ -45,19 +50,12 @@ void resetsearch(project &p, searchstate &s) {
   s.arcfirst[p.nract] = 0; // no network until buildtree
 }
 
-// The arc tables have room for every list entry that an instance can have,
-// (capacity+1) rows of `capacity`; they are left uninitialised, so that only
-// the part an instance uses is ever touched.
 searchstate::searchstate(int capacity)
     : maxact(capacity), maxbin(capacity / 32 + 2), shiftset(maxbin + 1), openset(maxbin + 1),
       owner(capacity + 1), dcf(capacity + 1), intree(capacity + 1),
       treesucbuf(static_cast<std::size_t>(capacity + 1) * (maxbin + 1)),
-      treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()),
-      archead(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
-      arclag(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
-      arctail(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
-      predarc(new int[static_cast<std::size_t>(capacity + 1) * capacity + 1]),
-      arcfirst(capacity + 2), predfirst(capacity + 2), adjfirst(capacity + 2), adjmid(capacity + 2),
+      treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()), arcfirst(capacity + 2),
+      predfirst(capacity + 2), adjfirst(capacity + 2), adjmid(capacity + 2),
       adj(2 * static_cast<std::size_t>(capacity + 1)), opensuc(capacity + 1),
       openpred(capacity + 1), pending1(capacity / 64 + capacity / 4096 + 4),
       pending2(pending1.size()), dirtyrows(capacity + 1), rowdirty(capacity + 1),

@@ -51,7 +51,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "search/bitset.h"
@@ -79,7 +78,7 @@ struct searchstate {
 
   std::vector<word> treesucbuf, treepredbuf, subtreebuf;
 
-  std::unique_ptr<int[]> archead, arclag, arctail, predarc; // room for every list entry
+  std::vector<int> archead, arclag, arctail, predarc; // grown by resetsearch to fit the network
   std::vector<int> arcfirst, predfirst;
   std::vector<int> adjfirst, adjmid, adj, opensuc, openpred;
   std::vector<std::uint64_t> pending1, pending2;

@@ -39,7 +39,7 @@ network networkof(const project &p, int deadline) {
   w.dur.assign(p.dur.begin(), p.dur.begin() + w.n);
   w.cf.assign(p.cf.begin(), p.cf.begin() + w.n);
   for (int i = 0; i < w.n; ++i)
-    for (int k = 0; k < p.nrsuc[i]; ++k) w.arcs.push_back({i, p.suc(i)[k], p.dist(i, p.suc(i)[k])});
+    for (int k = 0; k < p.nrsuc(i); ++k) w.arcs.push_back({i, p.suc(i)[k], p.dist(i, p.suc(i)[k])});
   w.arcs.push_back({w.n - 1, 0, -deadline});
   return w;
 }

@@ -70,8 +70,8 @@ std::vector<int> network(const project &p) {
   std::vector<int> v{p.nract, p.nrres};
   for (int i = 0; i < p.nract; ++i) {
     v.push_back(p.dur[i]);
-    v.push_back(p.nrsuc[i]);
-    for (int k = 0; k < p.nrsuc[i]; ++k) {
+    v.push_back(p.nrsuc(i));
+    for (int k = 0; k < p.nrsuc(i); ++k) {
       int j = p.suc(i)[k];
       v.insert(v.end(), {j, p.dist(i, j), p.dist(j, i)});
     }
@@ -150,7 +150,7 @@ TEST(Readers, TablesOfTheFixtures) {
   EXPECT_EQ(p.nract, 5);
   EXPECT_EQ(p.nrres, 1);
   EXPECT_EQ(p.dur[2], 6);
-  EXPECT_EQ(p.nrsuc[1], 2);
+  EXPECT_EQ(p.nrsuc(1), 2);
   EXPECT_EQ(p.suc(1)[0], 3);
   EXPECT_EQ(p.suc(1)[1], 2);
   EXPECT_EQ(p.dist(1, 3), 4);
@@ -344,7 +344,7 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       ASSERT_TRUE(readproject(*back, gpr, d)) << d.reason;
       EXPECT_EQ(back->nract, nract);
       int listed = 0;
-      for (int i = 0; i < back->nract; ++i) listed += back->nrsuc[i];
+      for (int i = 0; i < back->nract; ++i) listed += back->nrsuc(i);
       EXPECT_EQ(listed, relations);
       ASSERT_EQ(network(*back), network(*read));
       if (nract > p->maxact) continue;

@@ -112,7 +112,7 @@ std::string solvefile(project &p, searchstate &s, const std::string &path, int o
 std::vector<long long> longest(const project &p, int from, bool backward) {
   std::vector<std::vector<std::pair<int, int>>> adj(p.nract);
   for (int i = 0; i < p.nract; ++i)
-    for (int k = 0; k < p.nrsuc[i]; ++k) {
+    for (int k = 0; k < p.nrsuc(i); ++k) {
       int j = p.suc(i)[k];
       if (backward) adj[j].push_back({i, p.dist(i, j)});
       else adj[i].push_back({j, p.dist(i, j)});
@@ -192,7 +192,7 @@ TEST_P(Generated, SolvesWithTheShapeAsked) {
         forward.push_back({r.from, r.to});
       if (r.kind != 2) continue;
       const int *list = p->suc(r.to);
-      ASSERT_TRUE(std::find(list, list + p->nrsuc[r.to], r.from) != list + p->nrsuc[r.to])
+      ASSERT_TRUE(std::find(list, list + p->nrsuc(r.to), r.from) != list + p->nrsuc(r.to))
           << "the maximal lag " << r.from + 1 << " -> " << r.to + 1 << " is not listed back";
       std::vector<long long> longestpath = longest(*p, r.from, false);
       long long slack = -static_cast<long long>(p->dist(r.to, r.from)) - longestpath[r.to];

@@ -114,7 +114,9 @@ TEST(Addrelation, EveryKindAndTypeOfTheTable) {
     p.nract = 5;
     p.dur[1] = 4;
     p.dur[4] = 3;
+    p.startnetwork();
     addrelation(p, 1, 4, r.kind, r.type, 10);
+    p.settlenetwork();
     int filled = r.reverse ? p.dist(4, 1) : p.dist(1, 4);
     int other = r.reverse ? p.dist(1, 4) : p.dist(4, 1);
     EXPECT_EQ(filled, r.candidate) << r.constraint;
@@ -126,10 +128,13 @@ TEST(Addrelation, AnEntryOnlyEverRises) {
   project p(1000);
   p.nract = 3;
   p.dur[1] = 5;
+  p.startnetwork();
   addrelation(p, 1, 2, 1, 1, 7);
   addrelation(p, 1, 2, 1, 1, -3); // weaker: no effect
+  p.settlenetwork();
   EXPECT_EQ(p.dist(1, 2), 7);
   addrelation(p, 1, 2, 1, 3, 4); // 4 + 5 is stronger
+  p.settlenetwork();
   EXPECT_EQ(p.dist(1, 2), 9);
 }
 
@@ -145,11 +150,11 @@ TEST(Readgpr, TheWorkedExampleInEitherOrder) {
     readok(p, text);
     EXPECT_EQ(p.dist(1, 4), 6);   // 2 + 4 beats 1 - 3
     EXPECT_EQ(p.dist(4, 1), -10); // the maximal lag fills the reverse entry
-    ASSERT_EQ(p.nrsuc[1], 3);
+    ASSERT_EQ(p.nrsuc(1), 3);
     EXPECT_EQ(p.suc(1)[0], 4);
     EXPECT_EQ(p.suc(1)[1], 4);
     EXPECT_EQ(p.suc(1)[2], 4);
-    EXPECT_EQ(p.nrsuc[4], 0); // the reverse entry lists nothing under the end activity
+    EXPECT_EQ(p.nrsuc(4), 0); // the reverse entry lists nothing under the end activity
   }
 }
 
@@ -158,7 +163,7 @@ TEST(Readgpr, AMaximalLagAloneFillsOnlyTheReverseEntry) {
   // dist(6,2) = d_6 - d_2 - L = 5 - 1 - 2.
   project p(1000);
   readok(p, "7 0\n0 1 3 1 1 0\n0 0\n1 1 7 2 4 2\n0 0\n0 0\n0 0\n5 0\n");
-  ASSERT_EQ(p.nrsuc[2], 1);
+  ASSERT_EQ(p.nrsuc(2), 1);
   EXPECT_EQ(p.suc(2)[0], 6);
   EXPECT_EQ(p.dist(6, 2), 2);
   EXPECT_EQ(p.dist(2, 6), nolag);
@@ -174,7 +179,7 @@ TEST(Readgpr, KindsAndTypesOutsideTheTableListTheSuccessorOnly) {
                        std::to_string(r.type) + " 6\n0 0\n";
     project p(1000);
     readok(p, text);
-    ASSERT_EQ(p.nrsuc[1], 1) << r.kind << "/" << r.type;
+    ASSERT_EQ(p.nrsuc(1), 1) << r.kind << "/" << r.type;
     EXPECT_EQ(p.suc(1)[0], 2) << r.kind << "/" << r.type;
     EXPECT_EQ(p.dist(1, 2), nolag) << r.kind << "/" << r.type;
     EXPECT_EQ(p.dist(2, 1), nolag) << r.kind << "/" << r.type;
@@ -221,7 +226,7 @@ TEST(Readgpr, LineLayoutAndResourceValuesDoNotChangeWhatIsRead) {
     EXPECT_EQ(p.nract, 4) << text;
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(p.dur[i], dur[i]) << text;
-      EXPECT_EQ(std::vector<int>(p.suc(i), p.suc(i) + p.nrsuc[i]), suc[i]) << text;
+      EXPECT_EQ(std::vector<int>(p.suc(i), p.suc(i) + p.nrsuc(i)), suc[i]) << text;
       for (int j = 0; j < 4; ++j) EXPECT_EQ(p.dist(i, j), dist[i][j]) << i << "," << j << text;
     }
   }
@@ -233,10 +238,10 @@ TEST(Readgpr, AThousandActivitiesAreHeldWhole) {
   EXPECT_EQ(p.nract, 1000);
   EXPECT_EQ(p.dur[998], 1);
   EXPECT_EQ(p.dur[999], 0);
-  ASSERT_EQ(p.nrsuc[998], 1);
+  ASSERT_EQ(p.nrsuc(998), 1);
   EXPECT_EQ(p.suc(998)[0], 999);
   EXPECT_EQ(p.dist(998, 999), 1);
-  EXPECT_EQ(p.nrsuc[999], 0);
+  EXPECT_EQ(p.nrsuc(999), 0);
 }
 
 TEST(Readgpr, OneActivityTooManyChangesOnlyTheCounts) {
@@ -250,7 +255,7 @@ TEST(Readgpr, OneActivityTooManyChangesOnlyTheCounts) {
   // the previous instance is still there
   EXPECT_EQ(p.dur[1], 4);
   EXPECT_EQ(p.dur[2], 0);
-  EXPECT_EQ(p.nrsuc[1], 1);
+  EXPECT_EQ(p.nrsuc(1), 1);
   EXPECT_EQ(p.dist(1, 2), 4);
   EXPECT_EQ(p.dist(0, 1), 0);
 }
@@ -335,11 +340,17 @@ TEST(Normlags, RaisesRowZeroAndTheEndColumnOnly) {
   p.dur[1] = 3;
   p.dur[2] = 1;
   p.dur[3] = 0;
-  p.dist(0, 1) = -5;
-  p.dist(0, 2) = 7;
-  p.dist(1, 3) = 1;
-  p.dist(2, 3) = 4;
-  p.dist(1, 2) = -8;
+  // Every pair below is listed; (0,3) and (3,0) carry no lag, (0,0) the diagonal's 0.
+  p.startnetwork();
+  const int lags[][3] = {{0, 1, -5}, {0, 2, 7}, {1, 3, 1}, {2, 3, 4}, {1, 2, -8}};
+  for (const auto &l : lags) {
+    p.addarc(l[0], l[1]);
+    p.addlag(l[0], l[1], l[2]);
+  }
+  p.addarc(0, 3);
+  p.addarc(3, 0);
+  p.addarc(0, 0);
+  p.settlenetwork();
   normlags(p);
   EXPECT_EQ(p.dist(0, 1), 0);  // raised
   EXPECT_EQ(p.dist(0, 2), 7);  // already at least 0

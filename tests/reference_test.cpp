@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "instance/cashflow.h"
@@ -95,53 +96,102 @@ struct state {
   std::size_t row(int i) const { return static_cast<std::size_t>(i) * (maxbin + 1); }
 };
 
+// ---- the instance, as first held: successor rows and a lag per ordered pair --
+struct instance {
+  int nract = 0, nrres = 0, deadline = 0;
+  std::vector<int> dur, cf, st;
+  std::vector<std::vector<int>> suc;
+  std::unordered_map<long long, int> lags; // the pairs a relation gave a lag
+  long long key(int i, int j) const { return static_cast<long long>(i) * nract + j; }
+  // The entry of the full lag matrix: nolag where nothing was given, 0 on the diagonal.
+  int dist(int i, int j) const {
+    auto at = lags.find(key(i, j));
+    return at != lags.end() ? at->second : i == j ? 0 : nolag;
+  }
+  int &dist(int i, int j) { return lags.try_emplace(key(i, j), i == j ? 0 : nolag).first->second; }
+  int nrsuc(int i) const { return static_cast<int>(suc[i].size()); }
+};
+
+void addrelation(instance &p, int i, int j, int kind, int type, int lag) {
+  int *entry = nullptr;
+  int candidate = 0;
+  if (kind == 1) {
+    entry = &p.dist(i, j);
+    switch (type) {
+    case 1: candidate = lag; break;
+    case 2: candidate = lag - p.dur[j]; break;
+    case 3: candidate = lag + p.dur[i]; break;
+    case 4: candidate = lag - p.dur[j] + p.dur[i]; break;
+    default: return;
+    }
+  } else if (kind == 2) {
+    entry = &p.dist(j, i);
+    switch (type) {
+    case 1: candidate = -lag; break;
+    case 2: candidate = p.dur[j] - lag; break;
+    case 3: candidate = -lag - p.dur[i]; break;
+    case 4: candidate = p.dur[j] - p.dur[i] - lag; break;
+    default: return;
+    }
+  } else {
+    return;
+  }
+  *entry = std::max(*entry, candidate);
+}
+
 // ---- the instance file, parsed plainly ------------------------------------
-// nract, nrres, dur, nrsuc, suc and dist as the reader leaves them; dist
-// reset in full first. False when the text is not a complete instance.
-bool parse(project &p, const std::string &text) {
+// False when the text is not a complete instance.
+bool parse(instance &p, const std::string &text) {
   std::istringstream in(text);
   int nract, nrres;
-  if (!(in >> nract >> nrres) || nract < 2 || nract > p.maxact) return false;
+  if (!(in >> nract >> nrres) || nract < 2) return false;
   int skip;
   for (int k = 0; k < nrres; ++k) in >> skip;
-  // The reset in full, over the rows and columns this reference ever wrote.
-  static int written = 0;
-  written = std::max(written, nract);
-  const int rows = std::min(written, p.maxact + 1);
-  for (int w = 0; w < rows; ++w)
-    for (int k = 0; k < rows; ++k) p.dist(w, k) = w == k ? 0 : nolag;
+  p = instance{};
   p.nract = nract;
   p.nrres = nrres;
+  p.dur.assign(nract, 0);
+  p.cf.assign(nract, 0);
+  p.st.assign(nract, 0);
+  p.suc.assign(nract, {});
   std::vector<std::vector<int>> rel(nract);
   for (int i = 0; i < nract; ++i) {
     int m;
     in >> p.dur[i];
     for (int k = 0; k < nrres; ++k) in >> skip;
     in >> m;
-    p.nrsuc[i] = m;
+    p.suc[i].resize(m);
     rel[i].resize(4 * static_cast<std::size_t>(m));
     for (int &v : rel[i]) in >> v;
   }
   if (!in) return false;
   for (int i = 0; i < nract; ++i)
-    for (int s = 0; s < p.nrsuc[i]; ++s) {
+    for (int s = 0; s < p.nrsuc(i); ++s) {
       const int *r = &rel[i][4 * static_cast<std::size_t>(s)];
-      p.suc(i)[s] = r[0] - 1;
+      p.suc[i][s] = r[0] - 1;
       addrelation(p, i, r[0] - 1, r[1], r[2], r[3]);
     }
   return true;
 }
 
+void normlags(instance &p) {
+  int end = p.nract - 1;
+  for (int a = end; a >= 1; --a)
+    if (p.dist(0, a) < 0) p.dist(0, a) = 0;
+  for (int a = end - 1; a >= 0; --a)
+    if (p.dist(a, end) < p.dur[a]) p.dist(a, end) = p.dur[a];
+}
+
 // ---- earliest starts --------------------------------------------------------
 // Full passes until one changes nothing; nract passes with a change prove a
 // cycle of positive length.
-bool relaxstarts(project &p) {
+bool relaxstarts(instance &p) {
   const long long highest = static_cast<long long>(p.nract) * 3 * maxvalue;
   for (int pass = 1;; ++pass) {
     int changed = -1;
     for (int i = 0; i < p.nract; ++i) {
-      const int *row = p.suc(i);
-      for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
+      const int *row = p.suc[i].data();
+      for (int k = p.nrsuc(i) - 1; k >= 0; --k) {
         int j = row[k];
         long long c = static_cast<long long>(p.st[i]) + p.dist(i, j);
         if (c > p.st[j]) {
@@ -156,14 +206,14 @@ bool relaxstarts(project &p) {
   }
 }
 
-bool earlystarts(project &p) {
+bool earlystarts(instance &p) {
   for (int i = 0; i < p.nract; ++i) p.st[i] = nostart;
   p.st[0] = 0;
   return relaxstarts(p);
 }
 
 // ---- resetsearch -------------------------------------------------------------
-void resetsearch(project &p, state &s) {
+void resetsearch(instance &p, state &s) {
   s.nriter = 0;
   s.npv = 0.0;
   s.nrbin = static_cast<int>(p.nract / 32.0 + 0.9999);
@@ -175,15 +225,15 @@ void resetsearch(project &p, state &s) {
 }
 
 // ---- buildtree ------------------------------------------------------------------
-bool growtree(const project &p, state &s) {
+bool growtree(const instance &p, state &s) {
   int *intree = s.intree.data();
   for (int i = 0; i < p.nract; ++i) intree[i] = 0;
   intree[0] = 1;
   for (;;) {
     int added = 0;
     for (int i = 0; i < p.nract; ++i) {
-      const int *row = p.suc(i);
-      for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
+      const int *row = p.suc[i].data();
+      for (int k = p.nrsuc(i) - 1; k >= 0; --k) {
         int j = row[k];
         if (p.st[i] + p.dist(i, j) == p.st[j] && intree[i] != 0 && intree[i] + intree[j] == 1) {
           intree[j] = 1;
@@ -201,16 +251,14 @@ bool growtree(const project &p, state &s) {
 }
 
 // The failure kind, or -1 when the tree is built.
-int buildtree(project &p, state &s) {
+int buildtree(instance &p, state &s) {
   const int end = p.nract - 1;
   p.st[0] = 0;
   if (!relaxstarts(p)) return infeasible;
   if (p.st[end] > p.deadline) return infeasible;
   if (!growtree(p, s)) return notconnected;
   if (!setempty(s.treesuc(end), s.nrbin)) return badfile;
-  p.nrsuc[end] = 0;
-  p.suc(end)[0] = 0;
-  p.nrsuc[end] = 1;
+  p.suc[end].assign(1, 0);
   p.dist(end, 0) = -p.deadline;
   return -1;
 }
@@ -236,7 +284,7 @@ int soleneighbour(state &s, const word *tree, int &j) {
   return ss;
 }
 
-void recursivesearch(const project &p, state &s, double interest) {
+void recursivesearch(const instance &p, state &s, double interest) {
   const int n = p.nract;
   const int nrbin = s.nrbin;
   word *open = s.openset.data();
@@ -287,7 +335,7 @@ void recursivesearch(const project &p, state &s, double interest) {
 
 // ---- shiftstep ----------------------------------------------------------------------
 // False when no arc limits a subtree or a start leaves the range.
-bool shiftstep(project &p, state &s) {
+bool shiftstep(instance &p, state &s) {
   const int n = p.nract;
   const int nrbin = s.nrbin;
   word *shift = s.shiftset.data();
@@ -304,8 +352,8 @@ bool shiftstep(project &p, state &s) {
     long long minshift = LLONG_MAX;
     int tail = -1, head = -1;
     setwalk(shift, nullptr, nrbin, [&](int i) {
-      const int *row = p.suc(i);
-      for (int k = p.nrsuc[i] - 1; k >= 0; --k) {
+      const int *row = p.suc[i].data();
+      for (int k = p.nrsuc(i) - 1; k >= 0; --k) {
         int j = row[k];
         if (settest(shift, j)) continue;
         long long slack = static_cast<long long>(p.st[j]) - p.st[i] - p.dist(i, j);
@@ -338,7 +386,7 @@ bool shiftstep(project &p, state &s) {
   return true;
 }
 
-double evaluatenpv(const project &p, double interest) {
+double evaluatenpv(const instance &p, double interest) {
   double npv = 0.0;
   for (int i = p.nract - 1; i >= 1; --i) {
     double t = static_cast<double>(p.st[i] + p.dur[i]);
@@ -356,13 +404,15 @@ struct setting {
   double interest;
 };
 
-// Both sides of one comparison: a project and a search state each, kept for
-// a whole series of instances so that rows left by a larger instance are there.
+// Both sides of one comparison: an instance or a project and a search state
+// each, kept for a whole series of instances so that rows left by a larger
+// instance are there.
 struct sides {
   explicit sides(int capacity)
-      : a(std::make_unique<project>(capacity)), b(std::make_unique<project>(capacity)),
+      : a(std::make_unique<ref::instance>()), b(std::make_unique<project>(capacity)),
         sa(std::make_unique<ref::state>(capacity)), sb(std::make_unique<searchstate>(capacity)) {}
-  std::unique_ptr<project> a, b; // a: reference, b: the program
+  std::unique_ptr<ref::instance> a; // the reference
+  std::unique_ptr<project> b;       // the program
   std::unique_ptr<ref::state> sa;
   std::unique_ptr<searchstate> sb;
 };
@@ -373,23 +423,33 @@ void drawall(project &p, int pctneg) {
   for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, pctneg, nullptr);
 }
 
-::testing::AssertionResult sametables(const project &a, const project &b) {
+// The lists and the lag of every arc; with `unlisted`, also the lag of every
+// pair that a relation gave a lag to (before normlags, which raises only arcs).
+::testing::AssertionResult sametables(const ref::instance &a, const project &b, bool unlisted) {
   if (a.nract != b.nract) return ::testing::AssertionFailure() << "nract differs";
   const int n = a.nract;
   for (int i = 0; i < n; ++i) {
-    if (a.dur[i] != b.dur[i] || a.cf[i] != b.cf[i] || a.nrsuc[i] != b.nrsuc[i])
+    if (a.dur[i] != b.dur[i] || a.cf[i] != b.cf[i] || a.nrsuc(i) != b.nrsuc(i))
       return ::testing::AssertionFailure() << "dur, cf or nrsuc of " << i << " differs";
-    for (int k = 0; k < a.nrsuc[i]; ++k)
-      if (a.suc(i)[k] != b.suc(i)[k])
+    for (int k = 0; k < a.nrsuc(i); ++k) {
+      const int j = a.suc[i][k];
+      if (j != b.suc(i)[k])
         return ::testing::AssertionFailure() << "suc(" << i << ")[" << k << "] differs";
-    for (int j = 0; j < n; ++j)
-      if (a.dist(i, j) != b.dist(i, j))
-        return ::testing::AssertionFailure() << "dist(" << i << "," << j << ") differs";
+      if (a.dist(i, j) != b.lag(i)[k])
+        return ::testing::AssertionFailure() << "the lag of arc " << i << " -> " << j << " differs";
+    }
   }
+  if (unlisted)
+    for (const auto &[key, value] : a.lags) {
+      const int i = static_cast<int>(key / n), j = static_cast<int>(key % n);
+      if (b.dist(i, j) != value)
+        return ::testing::AssertionFailure() << "dist(" << i << "," << j << ") differs";
+    }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult sameschedule(const project &a, const project &b, const char *when) {
+::testing::AssertionResult sameschedule(const ref::instance &a, const project &b,
+                                        const char *when) {
   for (int i = 0; i < a.nract; ++i)
     if (a.st[i] != b.st[i])
       return ::testing::AssertionFailure()
@@ -409,14 +469,16 @@ void drawall(project &p, int pctneg) {
 // One instance, both sides, step by step; then the program's solve() alone
 // from the same start must end where the reference ended.
 void compare(sides &x, const std::string &text, const setting &g, int &solved, int &iterations) {
-  project &a = *x.a, &b = *x.b;
+  ref::instance &a = *x.a;
+  project &b = *x.b;
   ASSERT_TRUE(ref::parse(a, text));
   numberreader in;
   in.openmemory(text.data(), text.size());
   diagnosis d;
   ASSERT_TRUE(readgpr(b, in, d)) << d.reason;
-  drawall(a, g.pctneg);
   drawall(b, g.pctneg);
+  std::copy(b.cf.begin(), b.cf.begin() + b.nract, a.cf.begin());
+  ASSERT_TRUE(sametables(a, b, true));
   bool fa = ref::earlystarts(a);
   bool fb = earlystarts(b, d);
   ASSERT_EQ(fa, fb);
@@ -424,12 +486,9 @@ void compare(sides &x, const std::string &text, const setting &g, int &solved, i
   ASSERT_TRUE(sameschedule(a, b, "earlystarts"));
   a.deadline = a.st[a.nract - 1] + g.dlextra;
   b.deadline = b.st[b.nract - 1] + g.dlextra;
-  normlags(a);
+  ref::normlags(a);
   normlags(b);
-  ASSERT_TRUE(sametables(a, b));
-  // What solve() changes besides st, for the second run below.
-  const int end = b.nract - 1;
-  const int nrsucend = b.nrsuc[end], sucend0 = b.suc(end)[0], distend0 = b.dist(end, 0);
+  ASSERT_TRUE(sametables(a, b, false));
 
   ref::state &sa = *x.sa;
   searchstate &sb = *x.sb;
@@ -444,8 +503,6 @@ void compare(sides &x, const std::string &text, const setting &g, int &solved, i
   }
   ASSERT_TRUE(sameschedule(a, b, "buildtree"));
   ASSERT_TRUE(sametree(b.nract, sa, sb, "buildtree"));
-  ASSERT_EQ(b.nrsuc[end], 1);
-  ASSERT_EQ(b.dist(end, 0), a.dist(end, 0));
   bool unbounded = false;
   for (;;) {
     ++sa.nriter;
@@ -470,9 +527,7 @@ void compare(sides &x, const std::string &text, const setting &g, int &solved, i
   double vb = evaluatenpv(b, g.interest);
   ASSERT_EQ(std::memcmp(&va, &vb, sizeof va), 0) << va << " vs " << vb;
 
-  b.nrsuc[end] = nrsucend;
-  b.suc(end)[0] = sucend0;
-  b.dist(end, 0) = distend0;
+  // The project keeps the network as read; only st differs from the start.
   ASSERT_TRUE(solve(b, sb, g.interest, d)) << d.reason;
   ASSERT_EQ(sb.nriter, sa.nriter);
   ASSERT_EQ(std::memcmp(&sb.npv, &va, sizeof va), 0);

@@ -41,9 +41,15 @@ bool intree(const arclist &arcs, int i, int j) {
   return false;
 }
 
-bool listed(const project &p, int i, int j) {
-  for (int k = 0; k < p.nrsuc[i]; ++k)
-    if (p.suc(i)[k] == j) return true;
+// The lag of the arc i -> j of the network of the solve (the search's arc
+// tables, the deadline arc in place of the end activity's row); false when
+// there is no such arc.
+bool solvelag(const searchstate &s, int i, int j, int &lag) {
+  for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a)
+    if (s.archead[a] == j) {
+      lag = s.arclag[a];
+      return true;
+    }
   return false;
 }
 
@@ -51,14 +57,14 @@ std::vector<int> starts(const project &p) {
   return std::vector<int>(p.st.begin(), p.st.begin() + p.nract);
 }
 
-// The schedule meets every listed arc, and the tree is a spanning tree of
-// nract-1 tight listed arcs that treesuc and treepred record alike.
+// The schedule meets every arc of the network of the solve, and the tree is a
+// spanning tree of nract-1 tight arcs of it that treesuc and treepred record alike.
 void checkschedule(const project &p, const searchstate &s) {
   const int n = p.nract;
   for (int i = 0; i < n; ++i)
-    for (int k = 0; k < p.nrsuc[i]; ++k) {
-      int j = p.suc(i)[k];
-      ASSERT_GE(static_cast<long long>(p.st[j]), static_cast<long long>(p.st[i]) + p.dist(i, j))
+    for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a) {
+      int j = s.archead[a];
+      ASSERT_GE(static_cast<long long>(p.st[j]), static_cast<long long>(p.st[i]) + s.arclag[a])
           << "arc " << i << " -> " << j << " is broken";
     }
   arclist arcs = treearcs(p, s);
@@ -67,8 +73,10 @@ void checkschedule(const project &p, const searchstate &s) {
   for (auto [i, j] : arcs) {
     ASSERT_LT(j, n);
     ASSERT_TRUE(settest(s.treepred(j), i)) << "tree arc " << i << " -> " << j;
-    ASSERT_TRUE(listed(p, i, j)) << "tree arc " << i << " -> " << j << " is not in the network";
-    ASSERT_EQ(p.st[i] + p.dist(i, j), p.st[j]) << "tree arc " << i << " -> " << j << " is slack";
+    int lag = 0;
+    ASSERT_TRUE(solvelag(s, i, j, lag))
+        << "tree arc " << i << " -> " << j << " is not in the network";
+    ASSERT_EQ(p.st[i] + lag, p.st[j]) << "tree arc " << i << " -> " << j << " is slack";
     around[i].push_back(j);
     around[j].push_back(i);
   }
@@ -153,11 +161,11 @@ TEST(BuildTree, AttachesEveryActivityByTheFirstTightArcMet) {
     ASSERT_TRUE(buildtree(p, s, d)) << d.reason;
     EXPECT_EQ(starts(p), c.st);
     EXPECT_EQ(treearcs(p, s), c.tree);
-    // The deadline arc closes the network but is not a tree arc.
+    // The deadline arc closes the network of the solve but is not a tree arc.
     const int end = p.nract - 1;
-    EXPECT_EQ(p.nrsuc[end], 1);
-    EXPECT_EQ(p.suc(end)[0], 0);
-    EXPECT_EQ(p.dist(end, 0), -p.deadline);
+    EXPECT_EQ(s.arcfirst[end + 1] - s.arcfirst[end], 1);
+    EXPECT_EQ(s.archead[s.arcfirst[end]], 0);
+    EXPECT_EQ(s.arclag[s.arcfirst[end]], -p.deadline);
     EXPECT_EQ(p.deadline, c.st[end]);
   }
 }
@@ -393,7 +401,7 @@ bool restartrelaxation(const project &p, std::vector<long long> &st, long long c
   for (bool improved = true; improved;) {
     improved = false;
     for (int i = 0; i < p.nract && !improved; ++i)
-      for (int k = p.nrsuc[i] - 1; k >= 0 && !improved; --k) {
+      for (int k = p.nrsuc(i) - 1; k >= 0 && !improved; --k) {
         int j = p.suc(i)[k];
         long long c = st[i] + p.dist(i, j);
         if (c > st[j]) {

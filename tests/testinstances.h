@@ -39,7 +39,7 @@ enum lagkind { minimal = 1, maximal = 2, nokind = 0 };
 enum lagtype { ss = 1, sf = 2, fs = 3, ff = 4 };
 
 struct relation {
-  int from, to; // from lists to; the lag goes into dist(from,to), or dist(to,from) if maximal
+  int from, to; // from lists to; the lag goes to the pair from -> to, or to -> from if maximal
   int kind, type, lag;
 };
 
@@ -50,21 +50,21 @@ struct instance {
 };
 
 // The project tables of `x`, as the reader leaves them: nract, dur, cf, the
-// successor lists in the order of `rel`, and dist from the relations.
+// successor lists in the order of `rel`, and the lags from the relations.
 inline void load(project &p, const instance &x) {
   p.nract = x.nract();
   p.nrres = 0;
   p.deadline = 0;
-  p.resetdist();
+  p.startnetwork();
   for (int i = 0; i < p.nract; ++i) {
     p.dur[i] = x.dur[i];
     p.cf[i] = x.cf[i];
-    p.nrsuc[i] = 0;
   }
   for (const relation &r : x.rel) {
-    p.suc(r.from)[p.nrsuc[r.from]++] = r.to;
+    p.addarc(r.from, r.to);
     addrelation(p, r.from, r.to, r.kind, r.type, r.lag);
   }
+  p.settlenetwork();
 }
 
 // Earliest starts, the deadline dlextra after the earliest end, then the

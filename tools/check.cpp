@@ -89,7 +89,7 @@ relationcount countgpr(const char *path) {
 // start-to-start lag in a .sch file and a finish-to-start one in a .sm file.
 relationcount countlisted(const project &p, int type) {
   relationcount c;
-  for (int i = 0; i < p.nract; ++i) c.total += p.nrsuc[i];
+  for (int i = 0; i < p.nract; ++i) c.total += p.nrsuc(i);
   c.bykind[0][type - 1] = c.total;
   return c;
 }
@@ -139,19 +139,15 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
 
   // A lag entry on a pair that no list names came from a maximal lag, written
   // in the reverse direction of its relation; only listed pairs take part.
-  std::vector<char> listed(static_cast<std::size_t>(n) * n, 0);
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < p.nrsuc[i]; ++k) listed[static_cast<std::size_t>(i) * n + p.suc(i)[k]] = 1;
   std::vector<std::string> unused;
-  for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b)
-      if (a != b && p.dist(a, b) != nolag && !listed[static_cast<std::size_t>(a) * n + b])
-        unused.push_back(std::to_string(b + 1) + " -> " + std::to_string(a + 1));
+  for (const project::pairlag &l : p.unlisted)
+    if (l.tail != l.head)
+      unused.push_back(std::to_string(l.head + 1) + " -> " + std::to_string(l.tail + 1));
   line("maximal lags taking no part",
        listing(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
 
   std::vector<std::string> endsucc;
-  for (int k = 0; k < p.nrsuc[end]; ++k) endsucc.push_back(std::to_string(p.suc(end)[k] + 1));
+  for (int k = 0; k < p.nrsuc(end); ++k) endsucc.push_back(std::to_string(p.suc(end)[k] + 1));
   line("successors of the end", listing(endsucc) + (endsucc.empty() ? ""
                                                                     : " (dropped: the end "
                                                                       "activity leads only "
@@ -172,9 +168,9 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   while (!stack.empty()) {
     int i = stack.back();
     stack.pop_back();
-    for (int k = 0; k < p.nrsuc[i]; ++k) {
+    for (int k = 0; k < p.nrsuc(i); ++k) {
       int j = p.suc(i)[k];
-      if (!reached[j] && p.dist(i, j) != nolag) {
+      if (!reached[j] && p.lag(i)[k] != nolag) {
         reached[j] = 1;
         stack.push_back(j);
       }

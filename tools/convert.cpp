@@ -116,8 +116,8 @@ bool collect(const options &o, const std::vector<std::string> &words,
 
 // The instance as the file gives it: every listed pair one relation of kind 1,
 // of type 1 with the start-to-start lag (.sch) or type 3 with value 0 (.sm).
-// dist holds the strongest lag of the pair, which is what the program makes of
-// parallel arcs.
+// The lag of an arc is the strongest one of its pair, which is what the
+// program makes of parallel arcs.
 gprinstance asgpr(const project &p, const benchmarkresources &r, bool sch) {
   gprinstance g;
   g.res = r.capacity;
@@ -127,10 +127,10 @@ gprinstance asgpr(const project &p, const benchmarkresources &r, bool sch) {
     a.dur = p.dur[i];
     a.res.assign(r.request.begin() + static_cast<std::ptrdiff_t>(i) * p.nrres,
                  r.request.begin() + static_cast<std::ptrdiff_t>(i + 1) * p.nrres);
-    for (int k = 0; k < p.nrsuc[i]; ++k) {
-      int j = p.suc(i)[k];
-      if (sch) a.rel.push_back({j, 1, 1, p.dist(i, j)});
-      else a.rel.push_back({j, 1, 3, p.dist(i, j) - p.dur[i]});
+    for (int k = 0; k < p.nrsuc(i); ++k) {
+      int j = p.suc(i)[k], lag = p.lag(i)[k];
+      if (sch) a.rel.push_back({j, 1, 1, lag});
+      else a.rel.push_back({j, 1, 3, lag - p.dur[i]});
     }
   }
   return g;
@@ -193,8 +193,7 @@ int convertcommand(int argc, char **argv) {
       ok = false;
       continue;
     }
-    int relations = 0;
-    for (int i = 0; i < p->nract; ++i) relations += p->nrsuc[i];
+    int relations = p->nrarcs();
     std::fprintf(index, "%d\t%s\t%d\t%d\n", number, file.c_str(), p->nract, relations);
     ++number;
     ++written;

@@ -119,10 +119,12 @@ int ppm(double share) { return static_cast<int>(std::llround(share * 1e6)); }
 // entry v -> u of a maximal one.
 int sslag(int kind, int type, int value, int du, int dv) {
   static project two(2);
+  two.nract = 2;
   two.dur[0] = du;
   two.dur[1] = dv;
-  two.dist(0, 1) = two.dist(1, 0) = nolag;
+  two.startnetwork();
   addrelation(two, 0, 1, kind, type, value);
+  two.settlenetwork();
   return kind == 1 ? two.dist(0, 1) : two.dist(1, 0);
 }
 

@@ -36,7 +36,7 @@ int capacityfor(const std::vector<std::string> &files);
 enum class fileformat { gpr, sch, sm, json };
 fileformat formatof(const std::string &path);
 
-// Fills nract, nrres, dur, nrsuc, suc and dist from `path`, by its format.
+// Fills nract, nrres, dur and the network from `path`, by its format.
 bool readtables(const char *path, project &p, diagnosis &d);
 
 // What the program's reader does after the file: the cash flows from seed 0,

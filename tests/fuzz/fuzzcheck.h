@@ -75,27 +75,9 @@ private:
   }
   static bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-  // What readgpr left and the search changes: row 0 and the end activity's
-  // column of dist (normlags), its row entry to 0 and its successor list
-  // (the deadline arc).
-  void save() {
-    const int n = p.nract, end = n - 1;
-    row0.resize(n);
-    colend.resize(n);
-    for (int j = 0; j < n; ++j) row0[j] = p.dist(0, j);
-    for (int i = 0; i < n; ++i) colend[i] = p.dist(i, end);
-    distend0 = p.dist(end, 0);
-    nrsucend = p.nrsuc[end];
-    sucend0 = p.suc(end)[0];
-  }
-  void restore() {
-    const int n = p.nract, end = n - 1;
-    for (int j = 0; j < n; ++j) p.dist(0, j) = row0[j];
-    for (int i = 0; i < n; ++i) p.dist(i, end) = colend[i];
-    p.dist(end, 0) = distend0;
-    p.nrsuc[end] = nrsucend;
-    p.suc(end)[0] = sucend0;
-  }
+  // What readgpr left and normlags changes: the lags of the arcs.
+  void save() { lags.assign(p.arclag.begin(), p.arclag.end()); }
+  void restore() { std::copy(lags.begin(), lags.end(), p.arclag.begin()); }
 
   // 1 solved and certified, 0 reported, -1 no earliest starts; `fault` set
   // when the outcome is unsound.
@@ -137,6 +119,5 @@ private:
   project p{1000};
   searchstate s{1000};
   numberreader in;
-  std::vector<int> row0, colend;
-  int distend0 = 0, nrsucend = 0, sucend0 = 0;
+  std::vector<int> lags;
 };
