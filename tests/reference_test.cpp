@@ -99,7 +99,8 @@ struct state {
 // ---- the instance, as first held: successor rows and a lag per ordered pair --
 struct instance {
   int nract = 0, nrres = 0, deadline = 0;
-  std::vector<int> dur, cf, st;
+  std::vector<int> dur, st;
+  std::vector<double> cf;
   std::vector<std::vector<int>> suc;
   std::unordered_map<long long, int> lags; // the pairs a relation gave a lag
   long long key(int i, int j) const { return static_cast<long long>(i) * nract + j; }
@@ -151,7 +152,7 @@ bool parse(instance &p, const std::string &text) {
   p.nract = nract;
   p.nrres = nrres;
   p.dur.assign(nract, 0);
-  p.cf.assign(nract, 0);
+  p.cf.assign(nract, 0.0);
   p.st.assign(nract, 0);
   p.suc.assign(nract, {});
   std::vector<std::vector<int>> rel(nract);
