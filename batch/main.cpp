@@ -4,16 +4,15 @@
 
 #include "batch/arguments.h"
 #include "batch/dialogue.h"
-#include "batch/readinstance.h"
 #include "batch/reports.h"
-#include "batch/solveinstance.h"
+#include "batch/solvebatch.h"
+#include "batch/workercount.h"
 
 int main(int argc, char **argv) {
   readarguments(argc, argv);
   static run r;
-  static project p(1000);
-  static searchstate s(1000);
   clockms(); // the clock counts from the start of the program
+  const int workers = workercount();
 
   readparameters(r);
   initoutput(r);
@@ -24,19 +23,7 @@ int main(int argc, char **argv) {
   std::fprintf(r.infofile, "\ninformation about the generated cash flows");
   std::fprintf(r.infofile, "\nproblem number :   (number of activity / cash flow)");
 
-  // A 64-bit counter, so that a last number of INT_MAX ends the loop.
-  for (long long prob = r.firstprob; prob <= r.lastprob; ++prob) {
-    r.prob = static_cast<int>(prob);
-    std::fprintf(r.infofile, "\n%4d : ", r.prob);
-    r.outfile = std::fopen(r.outname, "a");
-    if (r.outfile == nullptr) fileerror(r.outname);
-    if (readinstance(r, p) != 0) {
-      r.starttime = clockms();
-      solveinstance(r, p, s);
-    }
-    if (std::fclose(r.outfile) != 0) fileerror(r.outname);
-    r.outfile = nullptr;
-  }
+  solvebatch(r, workers);
 
   reportstatistics(r);
   // A run in which no file of the range could be read was most likely started

@@ -9,19 +9,20 @@
 #include "instance/readgpr.h"
 #include "search/bitset.h"
 
-void reportreason(const run &r, const char *reason) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s%d.gpr: %s\n", r.basename, r.prob, reason);
+void reportreason(run &r, const char *reason) {
+  std::fflush(r.console); // the console line so far comes first
+  r.reasonat = std::ftell(r.console);
+  std::fprintf(r.errors, "%s%d.gpr: %s\n", r.basename, r.prob, reason);
 }
 
 int readinstance(run &r, project &p) {
   r.rng.seed(0);
   char name[32];
   std::snprintf(name, sizeof name, "%s%d", r.basename, r.prob);
-  std::printf("\n %8s", name);
+  std::fprintf(r.console, "\n %8s", name);
   std::snprintf(name, sizeof name, "%s%d.gpr", r.basename, r.prob);
 
-  static numberreader in; // one buffer, reused over the run
+  static thread_local numberreader in; // one buffer for each worker, reused over the run
   if (!in.openfile(name)) {
     // A file that is there but cannot be opened gets the system's reason;
     // a missing one speaks for itself.

@@ -9,5 +9,6 @@
 // reported (missing, too large, malformed or without a schedule).
 int readinstance(run &r, project &p);
 
-// Prints the one line on standard error that says why an instance failed.
-void reportreason(const run &r, const char *reason);
+// Writes the one line that says why an instance failed to r.errors (standard
+// error), after what the console has been given so far.
+void reportreason(run &r, const char *reason);

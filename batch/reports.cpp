@@ -5,18 +5,21 @@
 #include <string>
 #include <system_error>
 
-void reportsolution(run &r, const searchstate &s) {
-  r.sumtime += r.cputime;
-  r.sumsq += static_cast<double>(r.cputime) * static_cast<double>(r.cputime);
+void addtime(run &r, float cputime) {
+  r.sumtime += cputime;
+  r.sumsq += static_cast<double>(cputime) * static_cast<double>(cputime);
   ++r.nrsolved;
-  std::printf("   optimal  %8.2lf %10.3f", s.npv, static_cast<double>(r.cputime));
+}
+
+void reportsolution(run &r, const searchstate &s) {
+  std::fprintf(r.console, "   optimal  %8.2lf %10.3f", s.npv, static_cast<double>(r.cputime));
   std::fprintf(r.outfile, "\n%5d %5d %8.2lf %11.4f", r.prob, s.nriter, s.npv,
                static_cast<double>(r.cputime));
 }
 
 void reporterror(run &r, failure kind) {
   const failuretext &t = describe(kind);
-  std::printf("\t\t\t\t\t %s", t.word);
+  std::fprintf(r.console, "\t\t\t\t\t %s", t.word);
   std::fprintf(r.outfile, "\n%5d    %s", r.prob, t.record);
 }
 
@@ -37,7 +40,7 @@ void reportstatistics(run &r) {
   computestatistics(r);
   const char *format =
       "\n\n Average computation time (seconds)    : %8.3f  (standard deviation : %8.3f)";
-  std::printf(format, static_cast<double>(r.avgtime), r.stddev);
+  std::fprintf(r.console, format, static_cast<double>(r.avgtime), r.stddev);
   std::FILE *out = std::fopen(r.outname, "a");
   if (out == nullptr) fileerror(r.outname);
   std::fprintf(out, format, static_cast<double>(r.avgtime), r.stddev);

@@ -6,9 +6,13 @@
 #include "instance/failure.h"
 #include "search/searchstate.h"
 
-// Console "   optimal  %8.2lf %10.3f", record "\n%5d %5d %8.2lf %11.4f";
-// adds cputime to the statistics.
+// Console "   optimal  %8.2lf %10.3f", record "\n%5d %5d %8.2lf %11.4f". The
+// time goes into the statistics through addtime, where the instance is written
+// out in its place.
 void reportsolution(run &r, const searchstate &s);
+
+// Adds the solve time of one solved instance to sumtime, sumsq and nrsolved.
+void addtime(run &r, float cputime);
 
 // Console "\t\t\t\t\t " and the failure's word, record "\n%5d    " and its text.
 // Leaves the statistics alone.

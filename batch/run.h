@@ -10,6 +10,11 @@
 //   starttime  clock reading taken just before the current instance is solved
 //   infofile   the listing file, open for the whole run
 //   outfile    the results file, open while one instance is processed
+//   console    where the console lines go
+//   errors     where the reason of a failed instance goes
+//   reasonat   bytes of console text written before that reason (-1: none);
+//              a worker's streams hold one instance, and the reason goes
+//              back in at this point when the instance is written out
 //   outname    the results file name
 //   sumtime, sumsq, nrsolved   sum of the solve times, of their squares, count
 //   nrfound    instances whose file could be opened, solved or not
@@ -35,6 +40,9 @@ struct run {
   std::FILE *infofile = nullptr;
   std::FILE *outfile = nullptr;
   char outname[16] = {};
+  std::FILE *console = stdout;
+  std::FILE *errors = stderr;
+  long reasonat = -1;
 
   float sumtime = 0.0f;
   double sumsq = 0.0;

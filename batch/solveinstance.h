@@ -5,5 +5,6 @@
 #include "instance/project.h"
 #include "search/searchstate.h"
 
-// Solves the instance just read; starttime has just been taken.
-void solveinstance(run &r, project &p, searchstate &s);
+// Solves the instance just read and reports it; starttime has just been taken.
+// True when it is solved, with its time in cputime.
+bool solveinstance(run &r, project &p, searchstate &s);

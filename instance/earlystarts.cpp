@@ -145,7 +145,7 @@ bool relaxstarts(project &p, diagnosis &d) {
   // scanned in an order that settles most of them in one pass. A cycle of
   // positive length is reported by the scan in index order from the same
   // start, so that the cycle named is the one that scan meets.
-  static relaxtables t;
+  static thread_local relaxtables t; // each worker thread solves in its own
   t.fit(p.maxact);
   const int n = p.nract;
   for (int i = 0; i < n; ++i) t.saved[i] = p.st[i];

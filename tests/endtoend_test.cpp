@@ -16,6 +16,7 @@
 #include <regex>
 #include <string>
 
+#include "masktimes.h"
 #include "testfiles.h"
 
 namespace {
@@ -28,28 +29,6 @@ const fs::path golden = fs::path(QUORREL_SOURCE_DIR) / "tests" / "golden";
 std::string readexisting(const fs::path &name) {
   EXPECT_TRUE(std::ifstream(name, std::ios::binary).good()) << name;
   return readfile(name);
-}
-
-// Replaces the clock-dependent figures by fixed text of the same width. A line
-// that does not follow its format is left alone, so the comparison shows it.
-std::string mask(const std::string &text) {
-  static const std::regex console(R"(^( +\S+   optimal  +-?\d+\.\d\d) +\d+\.\d{3}$)");
-  static const std::regex record(R"(^( *-?\d+ +\d+ +-?\d+\.\d\d) +\d+\.\d{4}$)");
-  static const std::regex statistics(
-      R"(^( Average computation time \(seconds\)    : ) +\d+\.\d{3}(  \(standard deviation : ) +\d+\.\d{3}\)$)");
-  std::string out;
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t end = text.find('\n', from);
-    std::string line = text.substr(from, end == std::string::npos ? end : end - from);
-    line = std::regex_replace(line, console, "$1      #.###");
-    line = std::regex_replace(line, record, "$1      #.####");
-    line = std::regex_replace(line, statistics, "$1   #.###$2   #.###)");
-    out += line;
-    if (end == std::string::npos) return out;
-    out += '\n';
-    from = end + 1;
-  }
 }
 
 void expectgolden(const std::string &name, const std::string &actual) {

@@ -295,7 +295,7 @@ struct batch {
     testing::internal::CaptureStderr();
     if (readinstance(r, p) != 0) {
       r.starttime = clockms();
-      solveinstance(r, p, s);
+      if (solveinstance(r, p, s)) addtime(r, r.cputime);
     }
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();

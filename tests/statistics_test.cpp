@@ -18,6 +18,7 @@ void solved(run &r, searchstate &s, int prob, int nriter, double npv, float cput
   s.npv = npv;
   r.cputime = cputime;
   reportsolution(r, s);
+  addtime(r, cputime);
 }
 
 void failed(run &r, int prob, failure kind) {
