@@ -142,3 +142,12 @@ TEST(Parallel, ABadWorkerCountEndsTheRunBeforeTheDialogue) {
     EXPECT_FALSE(fs::exists(dir.work() / "output.txt")) << value;
   }
 }
+
+// Not one file of the range: the run ends with status 1 on any number of workers.
+TEST(Parallel, ARunThatReadsNoFileEndsAsOnOneWorker) {
+  rundir dir;
+  const std::string answers = "1\n40\n50\n0\n0.01\n";
+  const result serial = runwith(dir, "1", answers);
+  EXPECT_EQ(serial.status, 1);
+  expectsame(serial, runwith(dir, "4", answers), "4");
+}
