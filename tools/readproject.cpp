@@ -319,14 +319,13 @@ bool readproject(const char *path, project &p, projectinfo &info, diagnosis &d) 
   p.nract = n;
   p.nrres = 0;
   p.deadline = 0;
-  p.resetdist();
+  p.startnetwork();
   info = projectinfo{};
   info.id.assign(static_cast<std::size_t>(n), "");
   info.name.assign(static_cast<std::size_t>(n), "");
   for (int i = 0; i < n; ++i) {
     p.dur[i] = 0;
     p.cf[i] = 0.0;
-    p.nrsuc[i] = 0;
   }
   for (int k = 0; k < files; ++k) {
     int i = index[k];
@@ -335,7 +334,7 @@ bool readproject(const char *path, project &p, projectinfo &info, diagnosis &d) 
     info.id[i] = m.act[k].id;
     info.name[i] = m.act[k].name;
   }
-  auto arc = [&](int i, int j) { p.suc(i)[p.nrsuc[i]++] = j; };
+  auto arc = [&](int i, int j) { p.addarc(i, j); };
   for (const filerelation &r : m.rel) {
     int i = index[r.from], j = index[r.to];
     if (r.hasmin) {
@@ -364,6 +363,7 @@ bool readproject(const char *path, project &p, projectinfo &info, diagnosis &d) 
       addrelation(p, 0, end, 1, fs, 0);
     }
   }
+  p.settlenetwork();
   info.relations = static_cast<int>(m.rel.size());
   info.hasdeadline = m.hasdeadline;
   info.deadline = m.deadline;
