@@ -15,31 +15,6 @@
 
 namespace {
 
-std::string csvfield(const std::string &s) {
-  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
-std::string jsonstring(const std::string &s) {
-  std::string q = "\"";
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += c;
-    } else if (u < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", u);
-      q += esc;
-    } else {
-      q += c;
-    }
-  }
-  return q + "\"";
-}
-
 const char *certificatetext(const solveresult &r) {
   switch (r.certificate) {
   case solveresult::passed: return "passed";
@@ -94,6 +69,31 @@ bool readtables(const char *path, project &p, diagnosis &d) {
 bool prepare(project &p, const toolparams &t, diagnosis &d) {
   cashrng g; // seed 0
   return finishinstance(p, g, t.pctneg, t.offset, nullptr, d);
+}
+
+std::string csvfield(const std::string &s) {
+  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+std::string jsonstring(const std::string &s) {
+  std::string q = "\"";
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += c;
+    } else if (u < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", u);
+      q += esc;
+    } else {
+      q += c;
+    }
+  }
+  return q + "\"";
 }
 
 std::string numbertext(double x) {
