@@ -16,7 +16,8 @@ void usage(std::FILE *to) {
                    "  check      report on instance files without solving them\n"
                    "  sweep      solve one instance over a range of deadlines and rates\n"
                    "\n"
-                   "quorrel-tool <command> --help shows the options of a command.\n");
+                   "quorrel-tool <command> --help shows the options of a command;\n"
+                   "quorrel-tool --version shows the version.\n");
 }
 
 } // namespace
@@ -25,6 +26,10 @@ int main(int argc, char **argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quorrel-tool %s\n", QUORREL_VERSION);
+    return 0;
   }
   const char *command = argv[1];
   if (std::strcmp(command, "generate") == 0) return generatecommand(argc - 2, argv + 2);

@@ -103,7 +103,7 @@ int solvecommand(int argc, char **argv) {
     std::filesystem::create_directories(ganttdir, e);
     if (e) {
       o.complain("cannot create %s: %s", ganttdir.c_str(), e.message().c_str());
-      return 2;
+      return 1;
     }
   }
 
