@@ -16,6 +16,7 @@
 #include "tools/makeroom.h"
 #include "tools/natural.h"
 #include "tools/options.h"
+#include "tools/progress.h"
 #include "tools/tool.h"
 #include "tools/writegpr.h"
 
@@ -147,9 +148,13 @@ int convertcommand(int argc, char **argv) {
   };
   std::vector<converted> done;
   std::unique_ptr<project> p;
-  for (const std::string &file : files) {
+  progress bar(files.size(), "files read");
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string &file = files[k];
+    bar.show(k);
     int n = peekactivities(file.c_str());
     if (n > maxtool) {
+      bar.clear();
       o.complain("%s: %d activities, more than the %d the tool takes", file.c_str(), n, maxtool);
       ok = false;
       continue;
@@ -160,6 +165,7 @@ int convertcommand(int argc, char **argv) {
     diagnosis d;
     benchmarkresources r;
     if (!(sch ? readsch(*p, file.c_str(), d, r) : readsm(*p, file.c_str(), d, r))) {
+      bar.clear();
       o.complain("%s: %s", file.c_str(), d.reason);
       ok = false;
       continue;
@@ -167,6 +173,7 @@ int convertcommand(int argc, char **argv) {
     done.push_back({file, asgpr(*p, r, sch), p->nract, p->nrarcs()});
   }
 
+  bar.clear();
   const long long last = static_cast<long long>(first) + static_cast<long long>(done.size()) - 1;
   auto text = [&](long long n) { return gprtext(done[static_cast<std::size_t>(n - first)].g); };
   if (!makeroom(o, out, first, last, text, false, force)) return 1;

@@ -35,6 +35,7 @@
 #include "instance/readgpr.h"
 #include "tools/makeroom.h"
 #include "tools/options.h"
+#include "tools/progress.h"
 #include "tools/tool.h"
 #include "tools/writegpr.h"
 
@@ -475,12 +476,15 @@ int generatecommand(int argc, char **argv) {
     o.complain("cannot create %s: %s", s.out.c_str(), ec.message().c_str());
     return 1;
   }
+  progress bar(static_cast<std::size_t>(s.count), "files");
   for (int k = 0; k < s.count; ++k) {
+    bar.show(static_cast<std::size_t>(k));
     int number = s.first + k;
     char base[24];
     std::snprintf(base, sizeof base, "D%d.gpr", number);
     std::string name = (std::filesystem::path(s.out) / base).string();
     if (!writegpr(name.c_str(), generateone(s, number))) {
+      bar.clear();
       o.complain("%s: cannot be written: %s", name.c_str(), std::strerror(errno));
       return 1;
     }

@@ -55,7 +55,10 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
   u.given = projectfile || !t.cashflows.empty();
   u.pctneg = t.pctneg;
   if (!projectfile) {
-    cashrng g; // seed 0, one draw pair per activity in index order, as the program draws
+    // One draw pair per activity in index order, as the program draws, from
+    // the program's seed 0 unless --cashflow-seed says otherwise.
+    cashrng g;
+    g.seed(static_cast<std::uint32_t>(t.cashseed));
     for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, t.pctneg, nullptr);
     if (!t.cashflows.empty() && !readcashflows(t.cashflows.c_str(), p, d)) return false;
   }

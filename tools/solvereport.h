@@ -19,6 +19,7 @@ struct toolparams {
   bool fixeddeadline = false; // --deadline given: `deadline` holds, not the offset
   int deadline = 0;
   std::string cashflows; // --cashflows FILE, or "" for drawn cash flows
+  int cashseed = 0;      // seed of drawn cash flows; the program's is 0
 };
 
 // Most activities the tool makes room for, whatever a file's header claims:

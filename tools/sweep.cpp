@@ -15,6 +15,7 @@
 #include "search/search.h"
 #include "tools/loadinstance.h"
 #include "tools/options.h"
+#include "tools/progress.h"
 #include "tools/sweepplot.h"
 #include "tools/tool.h"
 
@@ -34,6 +35,7 @@ void usage(std::FILE *to) {
                "\n"
                "  --interest X,Y,...   the rates, each -10..10 (a project file's, else 0.01)\n"
                "  --pctneg N           percentage of negative drawn cash flows, 0..100 (50)\n"
+               "  --cashflow-seed S    draw the cash flows from seed S (0, the program's)\n"
                "  --cashflows CSV      given cash flows for a .gpr, .sch or .sm file (see solve)\n"
                "  --format F           csv (one header line) or json (one array) (csv)\n"
                "  --plot OUT.svg       draw the NPV against the deadline, one line per rate\n"
@@ -182,8 +184,8 @@ int sweepcommand(int argc, char **argv) {
   t.fixedinterest = o.given("interest");
   if (!o.text("deadline", deadlines) || !o.text("deadline-offset", offsets) ||
       !o.text("interest", rates) || !o.integer("pctneg", t.pctneg, 0, 100) ||
-      !o.text("cashflows", t.cashflows) || !o.text("format", formatname) || !o.text("plot", plot) ||
-      !o.finish())
+      !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) || !o.text("cashflows", t.cashflows) ||
+      !o.text("format", formatname) || !o.text("plot", plot) || !o.finish())
     return 2;
   std::vector<std::string> files = o.words();
   if (files.size() != 1) {
@@ -245,7 +247,13 @@ int sweepcommand(int argc, char **argv) {
   // only its own `work` and `s`, and each job writes only its own point.
   project work(capacity);
   searchstate s(capacity);
-  for (point &x : points) solvepoint(prepared, u, x, work, s);
+  {
+    progress bar(points.size(), "points");
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      bar.show(k);
+      solvepoint(prepared, u, points[k], work, s);
+    }
+  }
 
   if (formatname == "csv") writecsv(file, u, points);
   else writejson(file, u, points);
