@@ -37,6 +37,7 @@
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
 #include "instance/readgpr.h"
+#include "instance/readtables.h"
 #include "search/common.h"
 #include "search/search.h"
 #include "tests/testinstances.h"
@@ -77,7 +78,7 @@ struct instanceset {
 
 // The reader's steps after the file: cash flows, earliest starts, deadline,
 // normalised lags; as the program does them for an instance it accepts.
-bool prepare(project &p, const std::string &text, const setting &g, diagnosis &d) {
+bool loadtext(project &p, const std::string &text, const setting &g, diagnosis &d) {
   static numberreader in;
   in.openmemory(text.data(), text.size());
   if (!readgpr(p, in, d)) return false;
@@ -208,7 +209,7 @@ void measure(const instanceset &set, const setting &g, int reps, setresult &out,
   npvs.assign(set.texts.size(), 0.0);
   for (std::size_t k = 0; k < set.texts.size(); ++k) {
     diagnosis d;
-    if (!prepare(*p, set.texts[k], g, d)) {
+    if (!loadtext(*p, set.texts[k], g, d)) {
       ++out.failed;
       continue;
     }
@@ -368,11 +369,9 @@ bool benchmarkset(const fs::path &folder, const std::string &name, instanceset &
   if (!fs::is_directory(folder)) return false;
   std::vector<std::pair<int, fs::path>> files;
   for (const auto &e : fs::directory_iterator(folder)) {
+    if (formatof(e.path().string()) != fileformat::sch) continue;
     std::string f = e.path().filename().string();
-    std::string lower = f;
-    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.size() < 5 || lower.substr(lower.size() - 4) != ".sch") continue;
-    int number = std::atoi(lower.c_str() + lower.find_first_of("0123456789"));
+    int number = std::atoi(f.c_str() + f.find_first_of("0123456789"));
     files.push_back({number, e.path()});
   }
   std::sort(files.begin(), files.end());

@@ -10,6 +10,7 @@
 
 #include "instance/loadfile.h"
 #include "instance/readgpr.h"
+#include "instance/readtables.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ struct scanner {
 };
 
 // A benchmark instance as its file gives it; activity i of the lists is index i.
-struct listing {
+struct benchfile {
   int nract = 0, nrres = 0;
   std::vector<int> dur;
   std::vector<std::vector<int>> succ, lag; // lag: only .sch, 0 for .sm
@@ -143,7 +144,7 @@ struct listing {
 };
 
 // The activity and resource counts are known: the too-many check of readgpr.
-bool sized(project &p, const listing &f, diagnosis &d) {
+bool sized(project &p, const benchfile &f, diagnosis &d) {
   if (f.nract <= p.maxact) return true;
   p.nract = f.nract;
   p.nrres = f.nrres;
@@ -153,7 +154,7 @@ bool sized(project &p, const listing &f, diagnosis &d) {
 
 // One relation per listed pair, of kind 1 and the given type, as readgpr
 // would convert it.
-void fill(project &p, const listing &f, int type) {
+void fill(project &p, const benchfile &f, int type) {
   p.nract = f.nract;
   p.nrres = f.nrres;
   p.startnetwork();
@@ -170,7 +171,7 @@ void fill(project &p, const listing &f, int type) {
 
 // The single-mode duration records of both formats: "number mode duration
 // requests...", activities numbered from `first`.
-bool readdurations(scanner &in, listing &f, int first, const char *numbername) {
+bool readdurations(scanner &in, benchfile &f, int first, const char *numbername) {
   f.res.request.assign(static_cast<std::size_t>(f.nract) * f.nrres, 0);
   for (int a = 0; a < f.nract; ++a) {
     int number = 0, mode = 0;
@@ -187,7 +188,7 @@ bool readdurations(scanner &in, listing &f, int first, const char *numbername) {
 
 // .sch: "n R N D", then per activity 0..n+1 "index modes nsucc succ... [lag]...",
 // then per activity "index mode duration requests...", then the capacities.
-bool parsesch(project &p, scanner &in, listing &f) {
+bool parsesch(project &p, scanner &in, benchfile &f) {
   int n = 0, kinds[3] = {0, 0, 0};
   if (!in.number(n, "the number of activities", 0, 1 << 20) ||
       !in.number(kinds[0], "the renewable resource count", 0, 1000) ||
@@ -226,7 +227,7 @@ bool parsesch(project &p, scanner &in, listing &f) {
 // PRECEDENCE RELATIONS ("jobnr modes nsucc succ..."), REQUESTS/DURATIONS
 // ("jobnr mode duration requests...") and RESOURCEAVAILABILITIES. Jobs are
 // numbered from 1.
-bool parsesm(project &p, scanner &in, listing &f) {
+bool parsesm(project &p, scanner &in, benchfile &f) {
   int kinds[3] = {0, 0, 0};
   if (!in.find("jobs (incl. supersource/sink") || !in.find(":") ||
       !in.number(f.nract, "the number of jobs", 2, 1 << 20) || !in.find("renewable") ||
@@ -276,20 +277,11 @@ bool parsesm(project &p, scanner &in, listing &f) {
 bool read(project &p, const char *path, diagnosis &d, benchmarkresources &r, bool sch) {
   r = {};
   scanner in(d);
-  listing f;
+  benchfile f;
   if (!in.load(path)) return false;
   if (!(sch ? parsesch(p, in, f) : parsesm(p, in, f))) return false;
   fill(p, f, sch ? 1 : 3);
   r = std::move(f.res);
-  return true;
-}
-
-bool endswith(const char *path, const char *ext) {
-  std::string s = path;
-  std::string e = ext;
-  if (s.size() < e.size()) return false;
-  for (std::size_t k = 0; k < e.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - e.size() + k])) != e[k]) return false;
   return true;
 }
 
@@ -319,13 +311,14 @@ int peekactivities(const char *path) {
   int n = -1;
   // The header of every format lies within its first few kilobytes.
   if (!in.load(path, 1 << 14)) return -1;
-  if (endswith(path, ".sm")) {
+  const fileformat f = formatof(path);
+  if (f == fileformat::sm) {
     if (!in.find("jobs (incl. supersource/sink") || !in.find(":") ||
         !in.number(n, "the number of jobs", 0, 1 << 30))
       return -1;
     return n;
   }
   if (!in.number(n, "the number of activities", 0, 1 << 30)) return -1;
-  if (endswith(path, ".sch")) return n + 2;
-  return endswith(path, ".gpr") ? n : -1;
+  if (f == fileformat::sch) return n + 2;
+  return f == fileformat::gpr ? n : -1;
 }

@@ -20,6 +20,12 @@ inline void setadd(word *s, int i) { s[i >> 5] |= bit[i & 31]; }
 inline void settoggle(word *s, int i) { s[i >> 5] ^= bit[i & 31]; }
 inline bool settest(const word *s, int i) { return (s[i >> 5] & bit[i & 31]) != 0; }
 
+inline bool setmeets(const word *a, const word *b, int nrbin) {
+  for (int w = 0; w < nrbin; ++w)
+    if ((a[w] & b[w]) != 0) return true;
+  return false;
+}
+
 inline bool setempty(const word *s, int nrbin) {
   for (int w = nrbin - 1; w >= 0; --w)
     if (s[w] != 0) return false;

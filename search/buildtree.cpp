@@ -1,6 +1,5 @@
 // The initial tree of tight arcs.
 #include "instance/earlystarts.h"
-#include "instance/worklist.h"
 #include "search/search.h"
 
 namespace {
@@ -30,6 +29,8 @@ void buildpreds(const project &p, searchstate &s) {
   for (int a = 0; a < m; ++a) s.predarc[fill[s.archead[a]]++] = a;
 }
 
+inline void addpending(std::uint64_t *set, int i) { set[i >> 6] |= std::uint64_t{1} << (i & 63); }
+
 // Grows the tree forward from activity 0 in passes over the successor lists:
 // rows in increasing index, each row from its last entry to its first. An
 // activity attached during a pass counts as in the tree at once, so a higher
@@ -44,15 +45,16 @@ bool growtree(const project &p, searchstate &s, diagnosis &d) {
   int *intree = s.intree.data();
   for (int i = 0; i < n; ++i) intree[i] = 0;
   intree[0] = 1;
-  const int words = nrwords64(n);
-  bits64 *now = s.pending1.data(), *next = s.pending2.data();
+  const int words = (n + 63) >> 6;
+  std::uint64_t *now = s.pending1.data(), *next = s.pending2.data();
   for (int w = 0; w < words; ++w) now[w] = next[w] = 0;
-  addwork(now, 0);
+  addpending(now, 0);
   int attached = 1;
   for (;;) {
     for (int w = 0; w < words; ++w) {
       while (now[w] != 0) { // rows below the scan only ever go to `next`
-        int i = takelowest(now, w);
+        int i = 64 * w + __builtin_ctzll(now[w]);
+        now[w] &= now[w] - 1;
         const int si = p.st[i];
         for (int a = s.arcfirst[i + 1] - 1; a >= s.arcfirst[i]; --a) {
           int j = s.archead[a];
@@ -60,7 +62,7 @@ bool growtree(const project &p, searchstate &s, diagnosis &d) {
             intree[j] = 1;
             s.addtreearc(i, j);
             ++attached;
-            addwork(j > i ? now : next, j);
+            addpending(j > i ? now : next, j);
           }
         }
       }
@@ -100,8 +102,12 @@ bool warmstart(project &p, searchstate &s) {
   p.st[0] = 0;
   diagnosis scratch;
   if (relaxstarts(p, scratch) && p.st[0] == 0 && growtree(p, s, scratch)) return true;
-  for (int i = 0; i < n; ++i) p.st[i] = nostart;
-  s.cleartree(n);
+  for (int i = 0; i < n; ++i) {
+    p.st[i] = nostart;
+    setclear(s.treesuc(i), s.nrbin);
+    setclear(s.treepred(i), s.nrbin);
+  }
+  s.nrtree = 0;
   return false;
 }
 
@@ -111,7 +117,13 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   const int end = p.nract - 1;
   buildarcs(p, s);
   bool grown = warmstart(p, s);
-  if (grown && p.st[end] > p.deadline) s.cleartree(p.nract); // as if not grown yet
+  if (grown && p.st[end] > p.deadline) { // as if the tree had not been grown yet
+    for (int i = 0; i < p.nract; ++i) {
+      setclear(s.treesuc(i), s.nrbin);
+      setclear(s.treepred(i), s.nrbin);
+    }
+    s.nrtree = 0;
+  }
   p.st[0] = 0;
   if (!grown && !relaxstarts(p, d)) return false;
   // Lags into activity 0 can push it past time 0, from which everything is

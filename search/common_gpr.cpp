@@ -35,8 +35,9 @@ void resetsearch(project &p, searchstate &s) {
   for (int i = p.nract - 1; i >= 0; --i) {
     s.warm[i] = p.st[i]; // buildtree may start its relaxation from it
     p.st[i] = nostart;
+    setclear(s.treesuc(i), s.nrbin);
+    setclear(s.treepred(i), s.nrbin);
   }
-  s.cleartree(p.nract);
   // Room for the arcs of the network and the deadline arc; the tables only
   // grow, so a run of instances of one size allocates once.
   const std::size_t arcs = static_cast<std::size_t>(p.nrarcs()) + 1;
@@ -44,13 +45,14 @@ void resetsearch(project &p, searchstate &s) {
     for (std::vector<int> *v : {&s.archead, &s.arclag, &s.arctail, &s.predarc}) v->resize(arcs);
   s.rowsclean = 0; // the first search run sets every subtree row
   s.nrcut = 0;
+  s.nrtree = 0;
   s.arcfirst[0] = 0;
   s.arcfirst[p.nract] = 0; // no network until buildtree
 }
 
 searchstate::searchstate(int capacity)
-    : maxact(capacity), maxbin(capacity / 32 + 2), shiftset(maxbin + 1), owner(capacity + 1),
-      dcf(capacity + 1), intree(capacity + 1),
+    : maxact(capacity), maxbin(capacity / 32 + 2), shiftset(maxbin + 1), openset(maxbin + 1),
+      owner(capacity + 1), dcf(capacity + 1), intree(capacity + 1),
       treesucbuf(static_cast<std::size_t>(capacity + 1) * (maxbin + 1)),
       treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()), arcfirst(capacity + 2),
       predfirst(capacity + 2), adjfirst(capacity + 2), adjmid(capacity + 2),

@@ -11,40 +11,41 @@
 #include <cmath>
 #include <cstring>
 
-#include "instance/worklist.h"
 #include "search/check.h"
 #include "search/search.h"
 
 namespace {
 
-// A work list with a summary word per 64 words, so that finding the next
-// member below a point skips empty words at once.
+using bits64 = std::uint64_t;
+
+// A set of activities with a summary word per 64 words, so that finding the
+// next member below a point skips empty words at once.
 struct pendset {
-  bits64 *words, *summary;
+  bits64 *lo, *hi;
 
   void add(int i) {
-    addwork(words, i);
-    addwork(summary, i >> 6);
+    lo[i >> 6] |= bits64{1} << (i & 63);
+    hi[i >> 12] |= bits64{1} << ((i >> 6) & 63);
   }
   // The highest member that is at most `from`, removed; -1 when none.
   int take(int from) {
     if (from < 0) return -1;
     int w = from >> 6;
-    bits64 x = words[w] & (~bits64{0} >> (63 - (from & 63)));
+    bits64 x = lo[w] & (~bits64{0} >> (63 - (from & 63)));
     if (x == 0) {
       if (--w < 0) return -1;
       int h = w >> 6;
-      bits64 y = summary[h] & (~bits64{0} >> (63 - (w & 63)));
+      bits64 y = hi[h] & (~bits64{0} >> (63 - (w & 63)));
       while (y == 0) {
         if (--h < 0) return -1;
-        y = summary[h];
+        y = hi[h];
       }
       w = 64 * h + 63 - __builtin_clzll(y);
-      x = words[w];
+      x = lo[w];
     }
     int b = 63 - __builtin_clzll(x);
-    words[w] &= ~(bits64{1} << b);
-    if (words[w] == 0) summary[w >> 6] &= ~(bits64{1} << (w & 63));
+    lo[w] &= ~(bits64{1} << b);
+    if (lo[w] == 0) hi[w >> 6] &= ~(bits64{1} << (w & 63));
     return 64 * w + b;
   }
 };
@@ -72,6 +73,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   // the others' addresses again.
   const int n = p.nract;
   const int nrbin = s.nrbin;
+  word *open = s.openset.data();
   word *shift = s.shiftset.data();
   char *isopen = s.isopen.data();
   int *owner = s.owner.data();
@@ -83,6 +85,10 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   int nrdirty = s.nrdirty, nrclosed = 0, nrcut = 0;
 
   setclear(shift, nrbin);
+  for (int w = 0; w < nrbin; ++w) {
+    int left = n - 32 * w;
+    open[w] = left >= 32 ? ~word{0} : (word{1} << left) - 1;
+  }
   std::memset(isopen, 1, static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) owner[i] = i;
 
@@ -162,9 +168,9 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   // tree predecessor and at most one open tree successor, by the second only
   // in the mirror case (none at all stops at the assertion). Only such
   // activities are put up for a pass, and again whenever their counts change.
-  const int words = nrwords64(n);
+  const int words = (n + 63) >> 6;
   bits64 *p1 = s.pending1.data(), *p2 = s.pending2.data();
-  const int summary = nrwords64(words);
+  const int summary = (words + 63) >> 6;
   pendset pend1{p1, p1 + words}, pend2{p2, p2 + words};
   for (int w = 0; w < words + summary; ++w) p1[w] = p2[w] = 0;
   auto putup = [&](int k) {
@@ -175,6 +181,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
 
   // Closing i: its open neighbours count one open neighbour less.
   auto close = [&](int i) {
+    open[i >> 5] &= ~bit[i & 31];
     isopen[i] = 0;
     closeorder[nrclosed++] = i;
     const int m = mid[i], last = first[i + 1];
@@ -262,5 +269,6 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     owner[k] = owner[owner[k]];
   }
   s.nrdirty = nrdirty;
+  s.nrclosed = nrclosed;
   s.nrcut = nrcut;
 }

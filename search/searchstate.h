@@ -9,6 +9,7 @@
 //   treesuc   treesuc(i) holds j for every tree arc i -> j
 //   treepred  treepred(j) holds i for every tree arc i -> j
 //   shiftset  activities the current search run selected for delaying
+//   openset   activities neither merged into a neighbour nor cut off, in one run
 //   subtree   subtree(i): the group headed by i, i itself and all merged into it
 //   owner     head of the group into which the activity was merged last
 //   dcf       gain in net present value per unit of delay of the activity,
@@ -31,7 +32,7 @@
 //             must look at: 64 activities a word, then a summary bit per word
 //   dirtyrows, nrdirty, rowdirty  subtree rows that hold more than their own activity
 //   isopen    openset as one flag per activity
-//   closeorder  the activities closed in one run, in that order
+//   closeorder, nrclosed        the activities closed in one run, in that order
 //   rowsclean nrbin for which every other subtree row is known to be {i}
 //   cuthead, cuttail, nrcut     cut subtrees of the last run in cut order, and the
 //             tail of each one's cut arc
@@ -70,7 +71,7 @@ struct searchstate {
   word *subtree(int i) { return &subtreebuf[row(i)]; }
   const word *subtree(int i) const { return &subtreebuf[row(i)]; }
 
-  std::vector<word> shiftset;
+  std::vector<word> shiftset, openset;
   std::vector<int> owner;
   std::vector<double> dcf;
   std::vector<int> intree;
@@ -84,6 +85,7 @@ struct searchstate {
   std::vector<int> dirtyrows;
   std::vector<char> rowdirty, isopen;
   std::vector<int> closeorder;
+  int nrclosed = 0;
   int nrdirty = 0;
   int rowsclean = 0;
   std::vector<int> cuthead, cuttail, cutslot;
@@ -99,15 +101,6 @@ struct searchstate {
   std::vector<char> tdead;
   int nrtree = 0;
   std::vector<int> warm;
-
-  // No tree arc among activities 0..n-1.
-  void cleartree(int n) {
-    for (int i = 0; i < n; ++i) {
-      setclear(treesuc(i), nrbin);
-      setclear(treepred(i), nrbin);
-    }
-    nrtree = 0;
-  }
 
   // Adds the tree arc i -> j to both tables and the list.
   void addtreearc(int i, int j) {

@@ -15,15 +15,10 @@
 
 namespace {
 
-// The tie rule of the stages: arc a with `slack` beats the best arc so far
-// (none when `best` < 0) with less slack, or as much and a higher arc number.
-inline bool beats(long long slack, int a, long long least, int best) {
-  return best < 0 || slack < least || (slack == least && a > best);
-}
-
-// Slot a comes before slot b in the heap: its best arc beats b's.
+// Slot a comes before slot b: less slack, or as much and a higher arc number.
 inline bool before(const searchstate &s, int a, int b) {
-  return beats(s.bestslack[a], s.bestarc[a], s.bestslack[b], s.bestarc[b]);
+  return s.bestslack[a] < s.bestslack[b] ||
+         (s.bestslack[a] == s.bestslack[b] && s.bestarc[a] > s.bestarc[b]);
 }
 
 struct slotheap {
@@ -105,7 +100,7 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
         int j = s.archead[a];
         if (settest(shift, j)) continue;
         long long slack = static_cast<long long>(p.st[j]) - si - s.arclag[a];
-        if (beats(slack, a, least, best)) {
+        if (best < 0 || slack < least || (slack == least && a > best)) {
           least = slack;
           best = a;
         }
@@ -162,7 +157,8 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
         if (!settest(shift, i)) continue;
         int c = s.cutslot[s.owner[i]];
         long long slack = sk - p.st[i] - s.arclag[a];
-        if (beats(slack, a, s.bestslack[c], s.bestarc[c])) {
+        if (s.bestarc[c] < 0 || slack < s.bestslack[c] ||
+            (slack == s.bestslack[c] && a > s.bestarc[c])) {
           s.bestslack[c] = slack;
           s.bestarc[c] = a;
           if (s.heappos[c] < 0) waiting.push(c);

@@ -150,8 +150,10 @@ TEST(Sets, WordsBeyondTheInstanceAreNeverLookedAt) {
   // instance's members in the higher words.
   buildbittables();
   std::vector<word> stale = setof({3, 999});
+  std::vector<word> other = setof({999});
   const int nrbin = 1; // up to 32 activities
   EXPECT_FALSE(setempty(stale.data(), nrbin));
+  EXPECT_FALSE(setmeets(stale.data(), other.data(), nrbin));
   EXPECT_EQ(walk(stale.data(), nullptr, nrbin), (std::vector<int>{3}));
   setclear(stale.data(), nrbin);
   EXPECT_TRUE(setempty(stale.data(), nrbin));

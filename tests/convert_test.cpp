@@ -20,9 +20,8 @@
 
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
-#include "instance/numberreader.h"
 #include "instance/readbenchmark.h"
-#include "instance/readgpr.h"
+#include "instance/readtables.h"
 #include "search/certificate.h"
 #include "search/search.h"
 #include "testfiles.h"
@@ -44,25 +43,6 @@ int tool(const std::string &args) {
   std::string cmd = std::string("\"") + QUORREL_TOOL + "\" " + args + " >/dev/null 2>&1";
   int r = std::system(cmd.c_str());
   return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-}
-
-bool readproject(project &p, const std::string &path, diagnosis &d) {
-  numberreader in;
-  if (!in.openfile(path.c_str())) {
-    d.set(notfound, "cannot open %s", path.c_str());
-    return false;
-  }
-  return readgpr(p, in, d);
-}
-
-bool sm(const std::string &path) {
-  std::string e = fs::path(path).extension().string();
-  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
-  return e == ".sm";
-}
-
-bool readbench(project &p, const std::string &path, diagnosis &d) {
-  return sm(path) ? readsm(p, path.c_str(), d) : readsch(p, path.c_str(), d);
 }
 
 // The listed pairs and their lags, row by row, as the search sees them.
@@ -191,7 +171,7 @@ TEST(Readers, ByteOrderMarkAndTabsReadTheSame) {
   for (const char *name : {"NET2.SCH", "net1.sm"}) {
     project p(10);
     diagnosis d;
-    ASSERT_TRUE(readbench(p, fixtures / name, d)) << d.reason;
+    ASSERT_TRUE(readtables((fixtures / name).c_str(), p, d)) << d.reason;
     const std::vector<int> expected = network(p);
     const std::string text = readfile(fixtures / name);
     std::string tabs = text;
@@ -201,7 +181,7 @@ TEST(Readers, ByteOrderMarkAndTabsReadTheSame) {
       const std::string path = dir / (std::string("variant") + fs::path(name).extension().string());
       writefile(path, variant);
       project q(10);
-      ASSERT_TRUE(readbench(q, path, d)) << name << ": " << d.reason;
+      ASSERT_TRUE(readtables(path.c_str(), q, d)) << name << ": " << d.reason;
       EXPECT_EQ(network(q), expected) << name;
     }
   }
@@ -224,7 +204,7 @@ TEST_P(Faults, AreReportedWithTheLine) {
   if (c.file[0] != '\0') writefile(path, c.text);
   project p(10);
   diagnosis d;
-  EXPECT_FALSE(readbench(p, path, d));
+  EXPECT_FALSE(readtables(path.c_str(), p, d));
   EXPECT_EQ(d.kind, c.kind);
   EXPECT_NE(std::string(d.reason).find(c.reason), std::string::npos) << d.reason;
 }
@@ -274,7 +254,7 @@ TEST(Readers, AFifoOrAFolderIsNoFile) {
   for (const char *name : {"fifo.sch", "folder.sm"}) {
     project p(10);
     diagnosis d;
-    EXPECT_FALSE(readbench(p, dir / name, d)) << name;
+    EXPECT_FALSE(readtables((dir / name).c_str(), p, d)) << name;
     EXPECT_EQ(d.kind, notfound) << name;
     EXPECT_STREQ(d.reason, "cannot read the file") << name;
     EXPECT_EQ(peekactivities((dir / name).c_str()), -1) << name;
@@ -321,10 +301,8 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
     SCOPED_TRACE(set.string());
     int files = 0;
     for (const fs::directory_entry &e : fs::directory_iterator(set)) {
-      std::string ext = e.path().extension().string();
-      std::transform(ext.begin(), ext.end(), ext.begin(),
-                     [](unsigned char c) { return std::tolower(c); });
-      files += e.is_regular_file() && (ext == ".sch" || ext == ".sm");
+      fileformat f = formatof(e.path().string());
+      files += e.is_regular_file() && (f == fileformat::sch || f == fileformat::sm);
     }
     tempdir out;
     ASSERT_EQ(tool("convert \"" + set.string() + "\" --out \"" + out.path.string() + "\""), 0);
@@ -340,8 +318,8 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       std::string gpr = out / gprname(number);
       SCOPED_TRACE(source);
       diagnosis d;
-      ASSERT_TRUE(readbench(*read, source, d)) << d.reason;
-      ASSERT_TRUE(readproject(*back, gpr, d)) << d.reason;
+      ASSERT_TRUE(readtables(source.c_str(), *read, d)) << d.reason;
+      ASSERT_TRUE(readtables(gpr.c_str(), *back, d)) << d.reason;
       EXPECT_EQ(back->nract, nract);
       int listed = 0;
       for (int i = 0; i < back->nract; ++i) listed += back->nrsuc(i);
@@ -349,13 +327,9 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       ASSERT_EQ(network(*back), network(*read));
       if (nract > p->maxact) continue;
 
-      ASSERT_TRUE(readproject(*p, gpr, d)) << d.reason;
-      cashrng g;
-      g.seed(0);
-      for (int i = 0; i < p->nract; ++i) drawcashflow(*p, g, i, 50, nullptr);
-      ASSERT_TRUE(earlystarts(*p, d)) << d.reason;
-      p->deadline = p->st[p->nract - 1] + 10;
-      normlags(*p);
+      ASSERT_TRUE(readtables(gpr.c_str(), *p, d)) << d.reason;
+      cashrng g; // seed 0
+      ASSERT_TRUE(finishinstance(*p, g, 50, 10, nullptr, d)) << d.reason;
       ASSERT_TRUE(solve(*p, *s, 0.01, d)) << d.reason;
       char why[200];
       ASSERT_TRUE(certify(*p, *s, 0.01, why, sizeof why)) << why;

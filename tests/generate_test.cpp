@@ -18,7 +18,7 @@
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
-#include "instance/readgpr.h"
+#include "instance/readtables.h"
 #include "search/certificate.h"
 #include "search/search.h"
 #include "testfiles.h"
@@ -74,18 +74,11 @@ std::vector<relation> relations(const std::string &path) {
   return rel;
 }
 
-bool readproject(project &p, const std::string &path, std::string &why) {
-  numberreader in;
+bool readgenerated(project &p, const std::string &path, std::string &why) {
   diagnosis d;
-  if (!in.openfile(path.c_str())) {
-    why = "cannot open " + path;
-    return false;
-  }
-  if (!readgpr(p, in, d)) {
-    why = d.reason;
-    return false;
-  }
-  return true;
+  if (readtables(path.c_str(), p, d)) return true;
+  why = path + ": " + d.reason;
+  return false;
 }
 
 // Reads the file, draws the cash flows as the program does (pctneg 50), puts
@@ -93,14 +86,10 @@ bool readproject(project &p, const std::string &path, std::string &why) {
 // certifies the schedule. An empty string when all went well.
 std::string solvefile(project &p, searchstate &s, const std::string &path, int offset) {
   std::string why;
-  if (!readproject(p, path, why)) return why;
-  cashrng g;
-  g.seed(0);
-  for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, 50, nullptr);
+  if (!readgenerated(p, path, why)) return why;
+  cashrng g; // seed 0
   diagnosis d;
-  if (!earlystarts(p, d)) return d.reason;
-  p.deadline = p.st[p.nract - 1] + offset;
-  normlags(p);
+  if (!finishinstance(p, g, 50, offset, nullptr, d)) return d.reason;
   if (!solve(p, s, 0.01, d)) return d.reason;
   char because[200];
   if (!certify(p, s, 0.01, because, sizeof because)) return because;
@@ -168,7 +157,7 @@ TEST_P(Generated, SolvesWithTheShapeAsked) {
     std::string path = dir / gprname(k);
     SCOPED_TRACE(path);
     std::string why;
-    ASSERT_TRUE(readproject(*p, path, why)) << why;
+    ASSERT_TRUE(readgenerated(*p, path, why)) << why;
     ASSERT_EQ(p->nract, c.nract);
     const int n = p->nract - 2, end = p->nract - 1;
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "instance/failure.h"
+#include "instance/readtables.h"
 #include "testfiles.h"
 
 namespace {
@@ -513,7 +514,7 @@ TEST(ToolSolveBenchmarks, EveryUbo1000InstanceSolvesWithACertificate) {
   if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not there";
   std::vector<std::string> files;
   for (const auto &e : fs::directory_iterator(folder))
-    if (e.path().extension() == ".sch" || e.path().extension() == ".SCH")
+    if (formatof(e.path().string()) == fileformat::sch)
       files.push_back("'" + e.path().string() + "'");
   ASSERT_FALSE(files.empty());
   tempdir dir;

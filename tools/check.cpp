@@ -7,11 +7,11 @@
 
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
+#include "instance/readtables.h"
 #include "search/common.h"
 #include "search/search.h"
 #include "tools/loadinstance.h"
 #include "tools/options.h"
-#include "tools/solvereport.h"
 #include "tools/tool.h"
 
 namespace {
@@ -27,9 +27,7 @@ void usage(std::FILE *to) {
       "cycles of positive length, and whether the deadline can be met: T, else a project\n"
       "file's, else the earliest end plus the offset given (0). Activities are numbered\n"
       "as in the file, from 1 (in a project file, by their index from 1: the added start\n"
-      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file. A file of more\n"
-      "than the 1000 activities that quorrel takes is said to be one for quorrel-tool\n"
-      "solve.\n"
+      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file.\n"
       "\n"
       "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
 }
@@ -37,7 +35,7 @@ void usage(std::FILE *to) {
 constexpr int maxlisted = 10; // items named per finding; the rest are counted
 
 // "none", or the count and the first items.
-std::string listing(const std::vector<std::string> &items) {
+std::string firstitems(const std::vector<std::string> &items) {
   if (items.empty()) return "none";
   std::string s = std::to_string(items.size()) + ": ";
   for (std::size_t k = 0; k < items.size() && k < maxlisted; ++k)
@@ -114,9 +112,6 @@ std::string kindline(const int *bytype) {
   return s;
 }
 
-// Most activities the program's tables take.
-constexpr int programlimit = 1000;
-
 // Reports on one file; true when it can be solved.
 bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
   std::printf("%s\n", file.c_str());
@@ -130,10 +125,6 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   }
   const int n = p.nract, end = n - 1;
   line("activities", std::to_string(n) + ", the two dummies included");
-  const bool toolonly = n > programlimit;
-  if (toolonly)
-    line("quorrel", "refuses it: more than the " + std::to_string(programlimit) +
-                        " activities it takes; quorrel-tool solve solves it");
   line("resource types", std::to_string(p.nrres));
 
   fileformat f = formatof(file);
@@ -153,14 +144,14 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
     if (l.tail != l.head)
       unused.push_back(std::to_string(l.head + 1) + " -> " + std::to_string(l.tail + 1));
   line("maximal lags taking no part",
-       listing(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
+       firstitems(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
 
   std::vector<std::string> endsucc;
   for (int k = 0; k < p.nrsuc(end); ++k) endsucc.push_back(std::to_string(p.suc(end)[k] + 1));
-  line("successors of the end", listing(endsucc) + (endsucc.empty() ? ""
-                                                                    : " (dropped: the end "
-                                                                      "activity leads only "
-                                                                      "to the deadline)"));
+  line("successors of the end", firstitems(endsucc) + (endsucc.empty() ? ""
+                                                                       : " (dropped: the end "
+                                                                         "activity leads only "
+                                                                         "to the deadline)"));
 
   if (!prepareinstance(file, t, p, u, d)) {
     line("cycles of positive length", d.reason);
@@ -188,7 +179,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   std::vector<std::string> unreached;
   for (int i = 0; i < n; ++i)
     if (!reached[i]) unreached.push_back(std::to_string(i + 1));
-  line("not reached from activity 1", listing(unreached));
+  line("not reached from activity 1", firstitems(unreached));
 
   // The earliest starts once the lags are normalised, as the search begins.
   resetsearch(p, s);
@@ -213,8 +204,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
          std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
     return false;
   }
-  line("verdict",
-       toolonly ? "ready to solve with quorrel-tool solve (not with quorrel)" : "ready to solve");
+  line("verdict", "ready to solve");
   return true;
 }
 

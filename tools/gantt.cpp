@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "tools/solvereport.h"
+
 namespace {
 
 // Layout in pixels.

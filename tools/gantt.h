@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tools/solvereport.h"
+#include "tools/loadinstance.h"
 
 struct ganttchart {
   std::string name; // the instance, for the title

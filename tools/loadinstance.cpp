@@ -1,5 +1,6 @@
 #include "tools/loadinstance.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
+#include "instance/readbenchmark.h"
+#include "instance/readtables.h"
 #include "tools/readcashflows.h"
 
 bool setdeadline(project &p, instancesetup &u, int deadline, diagnosis &d) {
@@ -43,6 +46,14 @@ void nameactivities(const projectinfo &info, diagnosis &d) {
 
 } // namespace
 
+int capacityfor(const std::vector<std::string> &files) {
+  int capacity = 1000;
+  for (const std::string &f : files)
+    capacity = std::max(capacity, formatof(f) == fileformat::json ? peekproject(f.c_str())
+                                                                  : peekactivities(f.c_str()));
+  return std::min(capacity, maxcapacity);
+}
+
 bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d) {
   info = projectinfo{};
   if (formatof(file) == fileformat::json) return readproject(file.c_str(), p, info, d);
@@ -55,10 +66,7 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
   u.given = projectfile || !t.cashflows.empty();
   u.pctneg = t.pctneg;
   if (!projectfile) {
-    // One draw pair per activity in index order, as the program draws, from
-    // the program's seed 0 unless --cashflow-seed says otherwise.
-    cashrng g;
-    g.seed(static_cast<std::uint32_t>(t.cashseed));
+    cashrng g; // seed 0, one draw pair per activity in index order, as the program draws
     for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, t.pctneg, nullptr);
     if (!t.cashflows.empty() && !readcashflows(t.cashflows.c_str(), p, d)) return false;
   }

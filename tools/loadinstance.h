@@ -1,5 +1,7 @@
-// Reading an instance of any kind for the tool's commands, and preparing it
-// with the run's parameters as the program prepares its instances.
+// Loading an instance for the tool's commands: tables sized for the files of
+// the command, the file read in its format (a project file by readproject, the
+// others by readtables), and prepared with the run's parameters as the program
+// prepares its instances.
 //
 // The parameters of a file: cash flows from a project file or --cashflows,
 // else drawn as the program draws them; the deadline --deadline, else the
@@ -8,11 +10,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "instance/failure.h"
 #include "instance/project.h"
 #include "tools/readproject.h"
-#include "tools/solvereport.h"
+
+// The run parameters of the program's dialogue, as options.
+struct toolparams {
+  int pctneg = 50; // percentage of negative cash flows
+  int offset = 0;  // deadline: earliest project end plus this many time units
+  double interest = 0.01;
+  bool fixedinterest = false; // --interest given: it holds over a project file's
+  bool fixeddeadline = false; // --deadline given: `deadline` holds, not the offset
+  int deadline = 0;
+  std::string cashflows; // --cashflows FILE, or "" for drawn cash flows
+};
+
+// Most activities the tool makes room for, whatever a file's header claims.
+constexpr int maxcapacity = 5000;
+
+// Room for the largest of `files` (by its header), and never less than the
+// program's 1000, so that a file whose header cannot be peeked at still gets
+// the program's tables.
+int capacityfor(const std::vector<std::string> &files);
 
 // What holds for one instance once it is loaded.
 struct instancesetup {

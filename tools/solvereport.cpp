@@ -1,85 +1,9 @@
 #include "tools/solvereport.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-
-#include "instance/cashflow.h"
-#include "instance/earlystarts.h"
-#include "instance/numberreader.h"
-#include "instance/readbenchmark.h"
-#include "instance/readgpr.h"
-#include "tools/readproject.h"
 
 namespace {
-
-// Two decimals, as "%.2f" gives them, but a value that rounds to zero shows
-// as "0.00" whatever its sign: a delayed activity of a tiny negative
-// discounted cash flow is no loss of "-0.00".
-std::string twodecimals(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", x);
-  if (std::strcmp(buf, "-0.00") == 0) return "0.00";
-  return buf;
-}
-
-const char *certificatetext(const solveresult &r) {
-  switch (r.certificate) {
-  case solveresult::passed: return "passed";
-  case solveresult::failed: return "failed";
-  default: return "";
-  }
-}
-
-// The pctneg of drawn cash flows, or "given".
-std::string pctnegtext(const solveresult &r) {
-  return r.given ? "given" : std::to_string(r.pctneg);
-}
-
-const char *statustext(const solveresult &r) {
-  return r.solved ? "optimal" : describe(r.kind).status;
-}
-
-} // namespace
-
-int capacityfor(const std::vector<std::string> &files) {
-  int capacity = 1000;
-  for (const std::string &f : files)
-    capacity = std::max(capacity, formatof(f) == fileformat::json ? peekproject(f.c_str())
-                                                                  : peekactivities(f.c_str()));
-  return std::min(capacity, maxcapacity);
-}
-
-fileformat formatof(const std::string &path) {
-  std::string e = std::filesystem::path(path).extension().string();
-  for (char &c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return e == ".sch"    ? fileformat::sch
-         : e == ".sm"   ? fileformat::sm
-         : e == ".json" ? fileformat::json
-                        : fileformat::gpr;
-}
-
-bool readtables(const char *path, project &p, diagnosis &d) {
-  switch (formatof(path)) {
-  case fileformat::sch: return readsch(p, path, d);
-  case fileformat::sm: return readsm(p, path, d);
-  case fileformat::json: d.set(badfile, "a project file is read by readproject"); return false;
-  case fileformat::gpr: break;
-  }
-  static numberreader in; // one buffer serves every file
-  if (!in.openfile(path)) {
-    d.set(notfound, "%s", std::strerror(errno));
-    return false;
-  }
-  return readgpr(p, in, d);
-}
-
-bool prepare(project &p, const toolparams &t, diagnosis &d) {
-  cashrng g; // seed 0
-  return finishinstance(p, g, t.pctneg, t.offset, nullptr, d);
-}
 
 std::string csvfield(const std::string &s) {
   if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
@@ -106,14 +30,29 @@ std::string jsonstring(const std::string &s) {
   return q + "\"";
 }
 
+const char *certificatetext(const solveresult &r) {
+  switch (r.certificate) {
+  case solveresult::passed: return "passed";
+  case solveresult::failed: return "failed";
+  default: return "";
+  }
+}
+
+// The pctneg of drawn cash flows, or "given".
+std::string pctnegtext(const solveresult &r) {
+  return r.given ? "given" : std::to_string(r.pctneg);
+}
+
+const char *statustext(const solveresult &r) {
+  return r.solved ? "optimal" : describe(r.kind).status;
+}
+
+} // namespace
+
 std::string numbertext(double x) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, x);
   return std::string(buf, r.ptr);
-}
-
-std::string instancename(const std::string &path) {
-  return std::filesystem::path(path).stem().string();
 }
 
 solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool withverify,
@@ -159,8 +98,7 @@ void solvereport::tableline(const solveresult &r) {
   if (r.activities >= 0) std::fprintf(out, "  %10d", r.activities);
   else std::fprintf(out, "  %10s", "-");
   if (r.solved)
-    std::fprintf(out, "  %6d  %12s  %8d  %9.3f", r.nriter, twodecimals(r.npv).c_str(), r.deadline,
-                 r.seconds);
+    std::fprintf(out, "  %6d  %12.2f  %8d  %9.3f", r.nriter, r.npv, r.deadline, r.seconds);
   else std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
   if (verify) std::fprintf(out, "  %s", r.solved ? certificatetext(r) : "-");
   std::fprintf(out, "\n");
@@ -177,10 +115,9 @@ void solvereport::tableline(const solveresult &r) {
     for (const schedulerow &a : r.schedule) {
       std::string label = a.id.empty() ? std::string(a.index == 0 ? "(start)" : "(end)") : a.id;
       if (!a.name.empty()) label += " " + a.name;
-      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12s%s%s\n", a.index, a.duration,
-                   numbertext(a.cashflow).c_str(), a.start, a.finish,
-                   twodecimals(a.discounted).c_str(), named ? "  " : "",
-                   named ? label.c_str() : "");
+      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12.2f%s%s\n", a.index, a.duration,
+                   numbertext(a.cashflow).c_str(), a.start, a.finish, a.discounted,
+                   named ? "  " : "", named ? label.c_str() : "");
     }
     std::fprintf(out, "\n");
   }
