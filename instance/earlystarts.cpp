@@ -138,6 +138,10 @@ void depthorder(const project &p, relaxtables &t) {
   }
 }
 
+// Each worker thread solves in its own; the predecessor links stay for
+// markorigin.
+thread_local relaxtables relax;
+
 } // namespace
 
 bool relaxstarts(project &p, diagnosis &d) {
@@ -145,14 +149,75 @@ bool relaxstarts(project &p, diagnosis &d) {
   // scanned in an order that settles most of them in one pass. A cycle of
   // positive length is reported by the scan in index order from the same
   // start, so that the cycle named is the one that scan meets.
-  static thread_local relaxtables t; // each worker thread solves in its own
-  t.fit(p.maxact);
+  relax.fit(p.maxact);
   const int n = p.nract;
-  for (int i = 0; i < n; ++i) t.saved[i] = p.st[i];
-  depthorder(p, t);
-  if (relaxpasses(p, t, t.order.data(), t.pos.data(), nullptr)) return true;
-  for (int i = 0; i < n; ++i) p.st[i] = t.saved[i];
-  return relaxpasses(p, t, nullptr, nullptr, &d);
+  for (int i = 0; i < n; ++i) relax.saved[i] = p.st[i];
+  depthorder(p, relax);
+  if (relaxpasses(p, relax, relax.order.data(), relax.pos.data(), nullptr)) return true;
+  for (int i = 0; i < n; ++i) p.st[i] = relax.saved[i];
+  return relaxpasses(p, relax, nullptr, nullptr, &d);
+}
+
+const char *const unreached = "is not reached from activity 1 by a chain of lags";
+
+int markorigin(const project &p, int j) {
+  // The links form no cycle once the relaxation has ended, and the start of a
+  // chain kept its first value.
+  for (int step = 0; step <= p.nract && relax.pred[j] >= 0; ++step) j = relax.pred[j];
+  return j == 0 ? -1 : j;
+}
+
+const char *whymark(const project &p, int r) {
+  // Reached along arcs that carry a lag, in any order: reachability only.
+  std::vector<char> reached(p.nract, 0);
+  std::vector<int> stack{0};
+  reached[0] = 1;
+  while (!stack.empty()) {
+    const int i = stack.back();
+    stack.pop_back();
+    for (int k = 0; k < p.nrsuc(i); ++k) {
+      const int j = p.suc(i)[k];
+      if (!reached[j] && p.lag(i)[k] != nolag) {
+        reached[j] = 1;
+        stack.push_back(j);
+      }
+    }
+  }
+  return reached[r] ? "is placed too far before activity 1 by the lags that lead to it" : unreached;
+}
+
+bool startsatzero(const project &p, diagnosis &d) {
+  if (p.st[0] <= 0) return true;
+  // Such a push starts at an activity that kept its mark (from activity 0 it
+  // would be a cycle of positive length), so the value is no time of the
+  // file: the message names that activity instead.
+  const int r = markorigin(p, 0);
+  d.set(infeasible,
+        "the lags into the start activity (file number 1) make it start after 0: they come from "
+        "activity %d, which %s",
+        r + 1, whymark(p, r));
+  return false;
+}
+
+bool endfromzero(const project &p, const char *lags, diagnosis &d) {
+  const int end = p.nract - 1;
+  const int r = markorigin(p, end);
+  if (r < 0) return true;
+  const char *why = whymark(p, r);
+  char what[200];
+  if (r == end)
+    std::snprintf(what, sizeof what, "the end activity has no earliest start %s: it %s", lags, why);
+  else
+    std::snprintf(what, sizeof what,
+                  "the end activity has no earliest start %s: it comes through activity %d, "
+                  "which %s",
+                  lags, r + 1, why);
+  // Not reached at all, the end is not joined to the start; reached but
+  // placed too early, it has no start the search can take.
+  const failure kind = why == unreached ? notconnected : infeasible;
+  if (d.note[0] != '\0') d.set(kind, "%s; %s", what, d.note);
+  else d.set(kind, "%s", what);
+  return false;
 }
 
 bool earlystarts(project &p, diagnosis &d) {
@@ -178,9 +243,13 @@ void normlags(project &p) {
 bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,
                     diagnosis &d) {
   for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, pctneg, listing);
-  if (!earlystarts(p, d)) return false;
+  // Lags that push activity 0 already do so here; the search would find no
+  // schedule either.
+  if (!earlystarts(p, d) || !startsatzero(p, d)) return false;
   // The deadline comes from the lags as read, before normlags raises any.
-  p.deadline = p.st[p.nract - 1] + dlextra;
+  const int end = p.nract - 1;
+  if (!endfromzero(p, "as read", d)) return false;
+  p.deadline = p.st[end] + dlextra;
   normlags(p);
   return true;
 }

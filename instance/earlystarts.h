@@ -15,6 +15,28 @@
 // activities of a cycle of positive length in `d`, when there is no such value.
 bool relaxstarts(project &p, diagnosis &d);
 
+// After relaxstarts has returned true from the start marks (st[0] = 0,
+// nostart elsewhere): the activity whose mark the value st[j] is drawn from,
+// along the chain of lags that gave it, or -1 when the chain starts at
+// activity 0. A value drawn from a mark is no time the file gives, and no
+// message shows one; whymark says instead what leaves activity r (the index)
+// with its mark, as the end of a sentence that names it.
+int markorigin(const project &p, int j);
+const char *whymark(const project &p, int r);
+
+// True when st[0] is still 0 after a relaxation from the start marks;
+// otherwise false, with the reason in `d` (infeasible): lags into activity 0
+// push it past the start of the project.
+bool startsatzero(const project &p, diagnosis &d);
+
+// True when the end activity's value after a relaxation from the start marks
+// comes from activity 0; otherwise false, with the reason in `d` (`lags` says
+// which lags, "as read" for instance, and the reader's note is added):
+// notconnected when its chain starts at an activity that activity 0 does not
+// reach, else infeasible. The earliest end then is no time of the file, and
+// neither a deadline nor an offset can be taken from it.
+bool endfromzero(const project &p, const char *lags, diagnosis &d);
+
 // The earliest-start schedule of the lags as read. False when a cycle of
 // positive length leaves no schedule (d says which).
 bool earlystarts(project &p, diagnosis &d);
@@ -28,6 +50,7 @@ void normlags(project &p);
 // activity from `g` (reseeded with 0 by the caller; listed when `listing` is
 // open), the earliest starts, the deadline dlextra after the earliest end (the
 // lags as read), then the normalised lags. False when a cycle of positive
-// length leaves no schedule.
+// length leaves no schedule or lags push activity 0 past 0 (infeasible), or
+// when the earliest end does not come from activity 0 (endfromzero).
 bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,
                     diagnosis &d);

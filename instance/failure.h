@@ -24,6 +24,9 @@ const failuretext &describe(failure f);
 struct diagnosis {
   failure kind = notfound;
   char reason[256] = {};
+  // What a reader accepted that can explain a later failure (the first
+  // relation that gives no lag), or empty.
+  char note[128] = {};
   void set(failure f, const char *fmt, ...)
 #if defined(__GNUC__)
       __attribute__((format(printf, 3, 4)))

@@ -1,5 +1,6 @@
 #include "instance/readgpr.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "instance/loadfile.h"
@@ -63,6 +64,21 @@ struct gprcheck {
     return true;
   }
 
+  // The first relation that the lag table does not know: it lists its
+  // successor and gives no lag, which may leave an activity without a start.
+  void nolag(int i, int succ, int kind, int type) {
+    if (kind != 1 && kind != 2)
+      std::snprintf(d.note, sizeof d.note,
+                    "line %d: the relation of activity %d to %d has lag kind %d, outside 1..2, "
+                    "and gives no lag",
+                    in.line(), i + 1, succ, kind);
+    else if (type < 1 || type > 4)
+      std::snprintf(d.note, sizeof d.note,
+                    "line %d: the relation of activity %d to %d has lag type %d, outside 1..4, "
+                    "and gives no lag",
+                    in.line(), i + 1, succ, type);
+  }
+
   bool header() {
     int nract, nrres;
     if (!number(nract) || !number(nrres)) return false;
@@ -97,9 +113,9 @@ struct gprcheck {
       for (int s = 0; s < m; ++s) {
         int succ, kind, type, lag;
         if (!number(succ) || !within(succ, 1, p.nract, "the successor number")) return false;
-        if (!number(kind) || !number(type) || !number(lag) ||
-            !within(lag, -maxvalue, maxvalue, "the lag value"))
-          return false;
+        if (!number(kind) || !number(type)) return false;
+        if (d.note[0] == '\0') nolag(i, succ, kind, type);
+        if (!number(lag) || !within(lag, -maxvalue, maxvalue, "the lag value")) return false;
         kept.insert(kept.end(), {succ, kind, type, lag});
       }
     }
@@ -124,6 +140,7 @@ void takerelations(project &p, const std::vector<int> &kept) {
 } // namespace
 
 bool readgpr(project &p, numberreader &in, diagnosis &d) {
+  d.note[0] = '\0';
   gprcheck first{p, in, d};
   bool ok = first.header() && first.records();
   if (ok) takerelations(p, in.kept);

@@ -128,13 +128,11 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   if (!grown && !relaxstarts(p, d)) return false;
   // Lags into activity 0 can push it past time 0, from which everything is
   // discounted; then no schedule starts the project at 0.
-  if (p.st[0] > 0) {
-    d.set(infeasible,
-          "the lags into the start activity (file number 1) make it start at %d, "
-          "not at 0",
-          p.st[0]);
+  // A grown tree holds every value by tight arcs from activity 0; otherwise
+  // the end's value may be drawn from a start mark, which is no time to
+  // compare with the deadline.
+  if (!startsatzero(p, d) || (!grown && !endfromzero(p, "once the lags are normalised", d)))
     return false;
-  }
   if (p.st[end] > p.deadline) {
     d.set(infeasible, "the earliest start %d of the end activity lies after the deadline %d",
           p.st[end], p.deadline);

@@ -134,12 +134,49 @@ const fault faults[] = {
      "infeasible", "no feasible schedule", "a cycle of positive length: 2 -> 1 -> 2", true},
     // 1 -> 2 (lag 0), 2 -> 3 (lag -1500), 3 -> 1 (lag 1500): a cycle of length
     // 0. Activity 3 keeps its mark -999, and the lag 1500 from it pushes
-    // activity 1 to 501.
+    // activity 1 to 501; the message shows neither value.
     {"StartActivityPushedPastZero",
      "5 0\n0 3 2 1 1 0 4 1 1 0 5 1 3 0\n1 2 3 1 1 -1500 5 1 3 0\n1 2 1 1 1 1500 5 1 3 0\n2 1 5 "
      "1 3 0\n0 0\n",
      "infeasible", "no feasible schedule",
-     "the lags into the start activity (file number 1) make it start at 501, not at 0", true},
+     "the lags into the start activity (file number 1) make it start after 0: they come from "
+     "activity 3, which is placed too far before activity 1 by the lags that lead to it",
+     true},
+    // Nothing gives the end a start from activity 1 as read, so no deadline
+    // can be taken from it, however large the offset: a relation of a lag type
+    // or kind outside the table, or none at all. The reason names the first
+    // such relation.
+    {"EndNotReachedByALagOfType5", "3 0\n0 1 2 1 1 0\n2 1 3 1 5 2\n0 0\n", "not connected",
+     "network not connected",
+     "the end activity has no earliest start as read: it is not reached from activity 1 by a "
+     "chain of lags; line 3: the relation of activity 2 to 3 has lag type 5, outside 1..4, and "
+     "gives no lag",
+     true, 5000},
+    {"EndNotReachedByALagOfKind0", "3 0\n0 1 2 1 1 0\n2 1\n3 0 1 2\n0 0\n", "not connected",
+     "network not connected",
+     "the end activity has no earliest start as read: it is not reached from activity 1 by a "
+     "chain of lags; line 4: the relation of activity 2 to 3 has lag kind 0, outside 1..2, and "
+     "gives no lag",
+     true},
+    {"EndNotListed", "3 0\n0 1 2 1 1 0\n2 0\n0 0\n", "not connected", "network not connected",
+     "the end activity has no earliest start as read: it is not reached from activity 1 by a "
+     "chain of lags",
+     true},
+    // Nothing lists activity 2, whose relation of type 5 to the end gives no
+    // lag as read; normlags raises that lag to its duration 5000, and the end
+    // would wait for a start activity 2 does not have. The search, which finds
+    // this, does not know the reader's note.
+    {"EndPushedFromAnUnreachedActivity", "3 0\n0 1 3 1 1 0\n5000 1 3 1 5 0\n0 0\n", "not connected",
+     "network not connected",
+     "the end activity has no earliest start once the lags are normalised: it comes through "
+     "activity 2, which is not reached from activity 1 by a chain of lags",
+     true},
+    // Activity 2 lies 1500 before activity 1, and the end 2000 after it.
+    {"EndThroughAnActivityPlacedTooEarly", "3 0\n0 1 2 1 1 -1500\n0 1 3 1 1 2000\n0 0\n",
+     "infeasible", "no feasible schedule",
+     "the end activity has no earliest start as read: it comes through activity 2, which is "
+     "placed too far before activity 1 by the lags that lead to it",
+     true},
     // Activity 2 lists the end with a start-to-finish lag of 0: the end may start
     // at 0, so the deadline is 0. normlags then makes the end wait until 2 has
     // finished at 5, after the deadline.
@@ -153,7 +190,9 @@ const fault faults[] = {
     // Activity 3 is listed only with a maximal lag, which limits 2 and not 3.
     {"ReachedOnlyByMaximalLag", "4 0\n0 1 2 1 3 0\n1 1 3 2 1 5\n1 1 4 1 3 0\n0 0\n",
      "not connected", "network not connected",
-     "activity 3 is not joined to activity 1 by a chain of tight arcs", true},
+     "the end activity has no earliest start as read: it comes through activity 3, which is not "
+     "reached from activity 1 by a chain of lags",
+     true},
     // The end activity lists activity 2, which the tree then reaches through it.
     {"EndActivityHasSuccessors", "3 0\n0 1 3 1 3 0\n3 0\n0 1 2 1 1 0\n", "bad file",
      "problem file malformed", "the end activity has successors", true},

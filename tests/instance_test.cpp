@@ -278,25 +278,38 @@ TEST(Readgpr, EveryInstanceStartsFromAFreshLagMatrix) {
 // readinstance: the file D1.gpr of the working directory, its cash flows, the
 // earliest starts and the deadline from the lags as read, then the normalised lags.
 TEST(Readinstance, EarliestStartsAndDeadline) {
+  // An end activity whose earliest start does not come from activity 1 keeps
+  // a value drawn from the start mark: no deadline is taken from it, and the
+  // instance is reported with the reason, which shows no such value.
   struct row {
     const char *what, *file;
     std::vector<int> st;
     int deadline;
+    const char *reason; // nullptr: read and to be solved
   };
   const row rows[] = {
       {"chain, finish-to-start 0, dur[1] = 5",
        "3 0\n0 1 2 1 3 0\n5 1 3 1 3 0\n0 0\n",
        {0, 0, 5},
-       8},
-      {"end activity that nothing reaches", "3 0\n0 1 2 1 3 0\n5 0\n0 0\n", {0, 0, -999}, 3 - 999},
+       8,
+       nullptr},
+      {"end activity that nothing reaches",
+       "3 0\n0 1 2 1 3 0\n5 0\n0 0\n",
+       {},
+       0,
+       "D1.gpr: the end activity has no earliest start as read: it is not reached from activity 1 "
+       "by a chain of lags\n"},
       {"a listed pair with only a maximal lag keeps nolag in the listed direction",
        "3 0\n0 1 2 2 1 4\n5 1 3 1 3 0\n0 0\n",
-       {0, -999, -999 + 5},
-       -999 + 5 + 3},
+       {},
+       0,
+       "D1.gpr: the end activity has no earliest start as read: it comes through activity 2, "
+       "which is not reached from activity 1 by a chain of lags\n"},
       {"the largest over all chains wins, listed twice or not",
        "4 0\n0 2 2 1 3 0 3 1 3 0\n2 2 3 1 3 1 3 1 1 -2\n4 1 4 1 3 0\n0 0\n",
        {0, 0, 3, 7},
-       10},
+       10,
+       nullptr},
   };
   for (const row &r : rows) {
     workingdir here;
@@ -306,15 +319,26 @@ TEST(Readinstance, EarliestStartsAndDeadline) {
     rn.pctneg = 50;
     rn.dlextra = 3;
     rn.infofile = std::tmpfile();
+    rn.outfile = std::tmpfile();
     project p(1000);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int result = readinstance(rn, p);
     std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result, 1) << r.what;
-    EXPECT_EQ(console, "\n       D1") << r.what;
-    EXPECT_EQ(std::vector<int>(p.st.begin(), p.st.begin() + p.nract), r.st) << r.what;
-    EXPECT_EQ(p.deadline, r.deadline) << r.what;
+    std::string err = testing::internal::GetCapturedStderr();
+    if (r.reason == nullptr) {
+      EXPECT_EQ(result, 1) << r.what;
+      EXPECT_EQ(console, "\n       D1") << r.what;
+      EXPECT_EQ(err, "") << r.what;
+      EXPECT_EQ(std::vector<int>(p.st.begin(), p.st.begin() + p.nract), r.st) << r.what;
+      EXPECT_EQ(p.deadline, r.deadline) << r.what;
+    } else {
+      EXPECT_EQ(result, 0) << r.what;
+      EXPECT_EQ(console, "\n       D1\t\t\t\t\t not connected") << r.what;
+      EXPECT_EQ(err, r.reason) << r.what;
+    }
     std::fclose(rn.infofile);
+    std::fclose(rn.outfile);
   }
 }
 

@@ -172,6 +172,34 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"earliest end", "0 (lags as read), 5 (lags normalised)"},
                    {"deadline", "0 with offset 0: cannot be met (the smallest offset that can: 5)"},
                    {"verdict", "cannot be solved: infeasible"}}},
+        // A relation of lag type 5 gives no lag, so nothing leads to the end as
+        // read: there is no earliest end for a deadline or an offset, whatever
+        // the offset asked for.
+        checkcase{"EndNotReachedAsRead",
+                  "3 0\n"
+                  "0 1  2 1 1 0\n"
+                  "2 1  3 1 5 2\n"
+                  "0 0\n",
+                  2000,
+                  1,
+                  {{"other kind or type (no lag)",
+                    "1, the first on line 3: the relation of activity 2 to 3 has lag type 5, "
+                    "outside 1..4, and gives no lag"},
+                   {"verdict", "cannot be solved: not connected (the end activity has no earliest "
+                               "start as read: it is not reached from activity 1 by a chain of "
+                               "lags; line 3: the relation of activity 2 to 3 has lag type 5"}}},
+        // Activity 2 lies 1500 before activity 1, further than any start the
+        // search takes, and the end 2000 after it.
+        checkcase{"EndThroughAnActivityPlacedTooEarly",
+                  "3 0\n"
+                  "0 1  2 1 1 -1500\n"
+                  "0 1  3 1 1 2000\n"
+                  "0 0\n",
+                  0,
+                  1,
+                  {{"verdict", "cannot be solved: infeasible (the end activity has no earliest "
+                               "start as read: it comes through activity 2, which is placed too "
+                               "far before activity 1 by the lags that lead to it)"}}},
         checkcase{"BadFile",
                   "3 0\n0 1 2 1 1 0\n2 x\n",
                   0,

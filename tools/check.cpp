@@ -2,6 +2,7 @@
 // without solving it. Activities are named by their numbers in the file (1 is
 // the dummy start), as the program's messages name them.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,10 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   line("relations", std::to_string(c.total));
   line("  minimal lags", kindline(c.bykind[0]));
   line("  maximal lags", kindline(c.bykind[1]));
-  if (c.other > 0) line("  other kind or type (no lag)", std::to_string(c.other));
+  if (c.other > 0)
+    line("  other kind or type (no lag)",
+         std::to_string(c.other) +
+             (d.note[0] != '\0' ? std::string(", the first on ") + d.note : ""));
 
   // A lag entry on a pair that no list names came from a maximal lag, written
   // in the reverse direction of its relation; only listed pairs take part.
@@ -154,8 +158,13 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
                                                                          "to the deadline)"));
 
   if (!prepareinstance(file, t, p, u, d)) {
-    line("cycles of positive length", d.reason);
-    line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
+    if (std::strncmp(d.reason, "a cycle", 7) == 0) {
+      line("cycles of positive length", d.reason);
+      line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
+    } else {
+      line("verdict",
+           std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
+    }
     return false;
   }
   const int rawend = p.st[end];

@@ -76,6 +76,8 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
     if (projectfile) nameactivities(u.info, d);
     return false;
   }
+  // The offset is taken from the earliest end as read, whatever the deadline.
+  if (!startsatzero(p, d) || !endfromzero(p, "as read", d)) return false;
   const int rawend = p.st[p.nract - 1];
   normlags(p);
 
@@ -85,6 +87,8 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
   for (int i = 0; i < p.nract; ++i) p.st[i] = nostart;
   p.st[0] = 0;
   bool cyclefree = relaxstarts(p, d);
+  if (cyclefree && (!startsatzero(p, d) || !endfromzero(p, "once the lags are normalised", d)))
+    return false;
   u.earliestend = p.st[p.nract - 1];
   for (int i = 0; i < p.nract; ++i) p.st[i] = asread[static_cast<std::size_t>(i)];
   if (!cyclefree) {

@@ -54,9 +54,10 @@ bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &
 
 // What follows the reading (u.info already filled): cash flows, earliest
 // starts (left in st), the deadline, the normalised lags, the earliest end.
-// False, with the reason in `d`, when the cash flows cannot be read or a cycle
-// of positive length leaves no schedule; a deadline before the earliest end is
-// left for the caller.
+// False, with the reason in `d`, when the cash flows cannot be read, a cycle
+// of positive length leaves no schedule, lags push activity 0 past 0, or the
+// earliest end does not come from activity 0 (endfromzero); a deadline before
+// the earliest end is left for the caller.
 bool prepareinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,
                      diagnosis &d);
 

@@ -87,7 +87,8 @@ private:
     cashrng g; // seed 0
     diagnosis d;
     if (!finishinstance(p, g, run.pctneg, run.offset, nullptr, d)) {
-      if (d.kind != infeasible) fault = "the earliest starts gave " + kind(d);
+      if (d.kind != infeasible && d.kind != notconnected)
+        fault = "the earliest starts gave " + kind(d);
       return -1;
     }
     if (!solve(p, s, run.interest, d)) {
