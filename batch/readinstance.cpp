@@ -7,7 +7,6 @@
 #include "batch/reports.h"
 #include "instance/earlystarts.h"
 #include "instance/readgpr.h"
-#include "search/bitset.h"
 
 void reportreason(run &r, const char *reason) {
   std::fflush(r.console); // the console line so far comes first
@@ -34,7 +33,6 @@ int readinstance(run &r, project &p) {
   diagnosis d;
   bool read = readgpr(p, in, d);
   if (read) {
-    buildbittables();
     // The file was checked whole before the first cash flow is drawn, so a
     // rejected file leaves its listing line without entries.
     read = finishinstance(p, r.rng, r.pctneg, r.dlextra, r.infofile, d);

@@ -1,9 +1,10 @@
 #include "instance/earlystarts.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+#include "instance/worklist.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ namespace {
 // Working tables of the relaxation, sized once per capacity.
 struct relaxtables {
   std::vector<int> pred, order, pos, saved, stack, next;
-  std::vector<std::uint64_t> now, later;
+  std::vector<bits64> now, later;
   void fit(int maxact) {
     if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
     for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next}) v->resize(maxact + 2);
@@ -61,14 +62,14 @@ struct relaxtables {
 // those of full passes, and so is a reported cycle.
 bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, diagnosis *d) {
   const int n = p.nract;
-  const int words = (n + 63) >> 6;
-  std::uint64_t *now = t.now.data(), *later = t.later.data();
+  const int words = nrwords64(n);
+  bits64 *now = t.now.data(), *later = t.later.data();
   int *pred = t.pred.data();
   const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
   for (int i = 0; i < n; ++i) pred[i] = -1;
   for (int w = 0; w < words; ++w) {
     int left = n - 64 * w;
-    now[w] = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    now[w] = left >= 64 ? ~bits64{0} : (bits64{1} << left) - 1;
     later[w] = 0;
   }
   const long long highest = static_cast<long long>(n) * 3 * maxvalue;
@@ -76,8 +77,7 @@ bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, d
     int changed = -1;
     for (int w = 0; w < words; ++w) {
       while (now[w] != 0) { // positions that change ahead of the scan join this word or a later one
-        int q = 64 * w + __builtin_ctzll(now[w]);
-        now[w] &= now[w] - 1;
+        int q = takelowest(now, w);
         int i = order != nullptr ? order[q] : q;
         for (int a = first[i + 1] - 1; a >= first[i]; --a) {
           int j = head[a];
@@ -91,8 +91,7 @@ bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, d
             p.st[j] = static_cast<int>(c);
             changed = j;
             int r = pos != nullptr ? pos[j] : j;
-            std::uint64_t *to = r > q ? now : later;
-            to[r >> 6] |= std::uint64_t{1} << (r & 63);
+            addwork(r > q ? now : later, r);
           }
         }
       }

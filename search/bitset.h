@@ -20,12 +20,6 @@ inline void setadd(word *s, int i) { s[i >> 5] |= bit[i & 31]; }
 inline void settoggle(word *s, int i) { s[i >> 5] ^= bit[i & 31]; }
 inline bool settest(const word *s, int i) { return (s[i >> 5] & bit[i & 31]) != 0; }
 
-inline bool setmeets(const word *a, const word *b, int nrbin) {
-  for (int w = 0; w < nrbin; ++w)
-    if ((a[w] & b[w]) != 0) return true;
-  return false;
-}
-
 inline bool setempty(const word *s, int nrbin) {
   for (int w = nrbin - 1; w >= 0; --w)
     if (s[w] != 0) return false;
@@ -40,19 +34,6 @@ inline void setclear(word *s, int nrbin) {
 // `visit(k)` returns false to stop the walk. The walk consumes a copy of each
 // word, so changes that `visit` makes to the sets do not alter which members
 // of the current word it visits.
-// The same walk over words hi down to lo of a, for a set known to be empty
-// outside them.
-template <class F> inline void setwalkrange(const word *a, int lo, int hi, F visit) {
-  for (int w = hi; w >= lo; --w) {
-    word x = a[w];
-    while (x != 0) {
-      int k = highbit(x);
-      x ^= bit[k];
-      if (!visit(32 * w + k)) return;
-    }
-  }
-}
-
 template <class F> inline void setwalk(const word *a, const word *b, int nrbin, F visit) {
   for (int w = nrbin - 1; w >= 0; --w) {
     word x = b != nullptr ? a[w] & b[w] : a[w];

@@ -1,5 +1,6 @@
 // The initial tree of tight arcs.
 #include "instance/earlystarts.h"
+#include "instance/worklist.h"
 #include "search/search.h"
 
 namespace {
@@ -24,12 +25,10 @@ void buildpreds(const project &p, searchstate &s) {
   for (int h = 0; h <= n; ++h) first[h] = 0;
   for (int a = 0; a < m; ++a) ++first[s.archead[a] + 1];
   for (int h = 0; h < n; ++h) first[h + 1] += first[h];
-  int *fill = s.adjfirst.data(); // borrowed as a cursor per head
+  int *fill = s.predat.data();
   for (int h = 0; h < n; ++h) fill[h] = first[h];
   for (int a = 0; a < m; ++a) s.predarc[fill[s.archead[a]]++] = a;
 }
-
-inline void addpending(std::uint64_t *set, int i) { set[i >> 6] |= std::uint64_t{1} << (i & 63); }
 
 // Grows the tree forward from activity 0 in passes over the successor lists:
 // rows in increasing index, each row from its last entry to its first. An
@@ -45,16 +44,15 @@ bool growtree(const project &p, searchstate &s, diagnosis &d) {
   int *intree = s.intree.data();
   for (int i = 0; i < n; ++i) intree[i] = 0;
   intree[0] = 1;
-  const int words = (n + 63) >> 6;
-  std::uint64_t *now = s.pending1.data(), *next = s.pending2.data();
+  const int words = nrwords64(n);
+  bits64 *now = s.treenow.data(), *next = s.treenext.data();
   for (int w = 0; w < words; ++w) now[w] = next[w] = 0;
-  addpending(now, 0);
+  addwork(now, 0);
   int attached = 1;
   for (;;) {
     for (int w = 0; w < words; ++w) {
       while (now[w] != 0) { // rows below the scan only ever go to `next`
-        int i = 64 * w + __builtin_ctzll(now[w]);
-        now[w] &= now[w] - 1;
+        int i = takelowest(now, w);
         const int si = p.st[i];
         for (int a = s.arcfirst[i + 1] - 1; a >= s.arcfirst[i]; --a) {
           int j = s.archead[a];
@@ -62,7 +60,7 @@ bool growtree(const project &p, searchstate &s, diagnosis &d) {
             intree[j] = 1;
             s.addtreearc(i, j);
             ++attached;
-            addpending(j > i ? now : next, j);
+            addwork(j > i ? now : next, j);
           }
         }
       }
@@ -102,12 +100,8 @@ bool warmstart(project &p, searchstate &s) {
   p.st[0] = 0;
   diagnosis scratch;
   if (relaxstarts(p, scratch) && p.st[0] == 0 && growtree(p, s, scratch)) return true;
-  for (int i = 0; i < n; ++i) {
-    p.st[i] = nostart;
-    setclear(s.treesuc(i), s.nrbin);
-    setclear(s.treepred(i), s.nrbin);
-  }
-  s.nrtree = 0;
+  for (int i = 0; i < n; ++i) p.st[i] = nostart;
+  s.cleartree();
   return false;
 }
 
@@ -117,13 +111,7 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   const int end = p.nract - 1;
   buildarcs(p, s);
   bool grown = warmstart(p, s);
-  if (grown && p.st[end] > p.deadline) { // as if the tree had not been grown yet
-    for (int i = 0; i < p.nract; ++i) {
-      setclear(s.treesuc(i), s.nrbin);
-      setclear(s.treepred(i), s.nrbin);
-    }
-    s.nrtree = 0;
-  }
+  if (grown && p.st[end] > p.deadline) s.cleartree(); // as if not grown yet
   p.st[0] = 0;
   if (!grown && !relaxstarts(p, d)) return false;
   // Lags into activity 0 can push it past time 0, from which everything is
@@ -139,10 +127,11 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
     return false;
   }
   if (!grown && !growtree(p, s, d)) return false;
-  if (!setempty(s.treesuc(end), s.nrbin)) {
-    d.set(badfile, "the end activity has successors");
-    return false;
-  }
+  for (int t = 0; t < s.nrtree; ++t)
+    if (s.ttail[t] == end) {
+      d.set(badfile, "the end activity has successors");
+      return false;
+    }
   // The deadline arc: the end activity starts at most `deadline` after activity
   // 0. It takes the place of the end activity's row, the last one of the arc
   // tables; the project keeps the network as read.

@@ -1,12 +1,13 @@
 #include "search/certificate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 bool certify(const project &p, const searchstate &s, double interest, char *why, std::size_t size) {
   const int n = p.nract;
-  const int nrbin = s.nrbin;
   auto fail = [&](const char *fmt, int a, int b) {
     std::snprintf(why, size, fmt, a, b);
     return false;
@@ -31,39 +32,41 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
     return false;
   };
 
-  // Tree arcs: tight, consistent in both tables, n-1 of them, spanning.
-  std::vector<std::vector<int>> around(n);
+  // Tree arcs: tight, n-1 of them, spanning; taken by tail, heads in
+  // decreasing order, the order in which the sums below meet them.
+  std::vector<std::pair<int, int>> tree;
+  for (int t = 0; t < s.nrtree; ++t)
+    if (s.tdead[t] == 0) tree.push_back({s.ttail[t], s.thead[t]});
+  std::sort(tree.begin(), tree.end(), [](const auto &a, const auto &b) {
+    return a.first < b.first || (a.first == b.first && a.second > b.second);
+  });
+  std::vector<std::vector<int>> around(n); // a neighbour j as j+1 by an arc out, -(j+1) in
   int arcs = 0;
-  for (int i = 0; i < n; ++i) {
-    int bad = -1;
-    setwalk(s.treesuc(i), nullptr, nrbin, [&](int j) {
-      long long lag = 0;
-      if (j >= n || !settest(s.treepred(j), i) || !lagof(i, j, lag) ||
-          static_cast<long long>(p.st[i]) + lag != p.st[j]) {
-        bad = j;
-        return false;
-      }
-      ++arcs;
-      around[i].push_back(j);
-      around[j].push_back(i);
-      return true;
-    });
-    if (bad >= 0) return fail("tree arc %d -> %d is not tight or not recorded twice", i, bad);
+  for (auto [i, j] : tree) {
+    long long lag = 0;
+    if (i >= n || j >= n || !lagof(i, j, lag) || static_cast<long long>(p.st[i]) + lag != p.st[j])
+      return fail("tree arc %d -> %d is not tight or not recorded twice", i, j);
+    ++arcs;
+    around[i].push_back(j + 1);
+    around[j].push_back(-(i + 1));
   }
   if (arcs != n - 1) return fail("the tree has %d arcs for %d activities", arcs, n);
 
   // Root the tree at activity 0; order lists parents before children.
-  std::vector<int> parent(n, -2), order;
-  order.reserve(n);
+  std::vector<int> parent(n, -2), order(n, 0);
+  std::vector<char> entering(n, 0); // the tree arc from the parent enters the activity
   parent[0] = -1;
-  order.push_back(0);
-  for (std::size_t k = 0; k < order.size(); ++k)
-    for (int v : around[order[k]])
+  int placed = 1; // order[0] is activity 0
+  for (int k = 0; k < placed; ++k)
+    for (int e : around[order[k]]) {
+      int v = e > 0 ? e - 1 : -e - 1;
       if (parent[v] == -2) {
         parent[v] = order[k];
-        order.push_back(v);
+        entering[v] = e > 0;
+        order[placed++] = v;
       }
-  if (static_cast<int>(order.size()) != n) {
+    }
+  if (placed != n) {
     for (int v = 0; v < n; ++v)
       if (parent[v] == -2) return fail("activity %d of %d is not in the tree", v, n);
   }
@@ -84,7 +87,7 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
   for (int k = 1; k < n; ++k) {
     int v = order[k], u = parent[v];
     double tolerance = 1e-9 * size_[v] + 1e-300;
-    bool enters = settest(s.treesuc(u), v); // tree arc u -> v enters the side of v
+    bool enters = entering[v] != 0; // tree arc u -> v enters the side of v
     if (!std::isfinite(sum[v]))
       return fail("the dcf sum beyond tree arc %d -> %d is not finite", u, v);
     if (enters && sum[v] > tolerance)

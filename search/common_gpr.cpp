@@ -35,35 +35,31 @@ void resetsearch(project &p, searchstate &s) {
   for (int i = p.nract - 1; i >= 0; --i) {
     s.warm[i] = p.st[i]; // buildtree may start its relaxation from it
     p.st[i] = nostart;
-    setclear(s.treesuc(i), s.nrbin);
-    setclear(s.treepred(i), s.nrbin);
   }
+  s.cleartree();
   // Room for the arcs of the network and the deadline arc; the tables only
   // grow, so a run of instances of one size allocates once.
   const std::size_t arcs = static_cast<std::size_t>(p.nrarcs()) + 1;
   if (s.archead.size() < arcs)
     for (std::vector<int> *v : {&s.archead, &s.arclag, &s.arctail, &s.predarc}) v->resize(arcs);
-  s.rowsclean = 0; // the first search run sets every subtree row
   s.nrcut = 0;
-  s.nrtree = 0;
   s.arcfirst[0] = 0;
   s.arcfirst[p.nract] = 0; // no network until buildtree
 }
 
 searchstate::searchstate(int capacity)
-    : maxact(capacity), maxbin(capacity / 32 + 2), shiftset(maxbin + 1), openset(maxbin + 1),
-      owner(capacity + 1), dcf(capacity + 1), intree(capacity + 1),
-      treesucbuf(static_cast<std::size_t>(capacity + 1) * (maxbin + 1)),
-      treepredbuf(treesucbuf.size()), subtreebuf(treesucbuf.size()), arcfirst(capacity + 2),
-      predfirst(capacity + 2), adjfirst(capacity + 2), adjmid(capacity + 2),
-      adj(2 * static_cast<std::size_t>(capacity + 1)), opensuc(capacity + 1),
-      openpred(capacity + 1), pending1(capacity / 64 + capacity / 4096 + 4),
-      pending2(pending1.size()), dirtyrows(capacity + 1), rowdirty(capacity + 1),
-      isopen(capacity + 1), closeorder(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1),
-      cutslot(capacity + 1), bestslack(capacity + 1), bestarc(capacity + 1), dcfat(capacity + 1),
-      dcfcf(capacity + 1), dcfval(capacity + 1), dcfknown(capacity + 1),
-      ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()), adjarc(adj.size()),
-      cutarc(capacity + 1), grouplo(capacity + 1), grouphi(capacity + 1), heap(capacity + 1),
-      heappos(capacity + 1), tdead(ttail.size()), warm(capacity + 1) {
+    : maxact(capacity), maxbin(capacity / 32 + 2), warm(capacity + 1),
+      ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()), tdead(ttail.size()),
+      arcfirst(capacity + 2), predfirst(capacity + 2), predat(capacity + 1), intree(capacity + 1),
+      treenow(capacity / 64 + 2), treenext(treenow.size()), shiftset(maxbin + 1),
+      owner(capacity + 1), groupfirst(capacity + 1), grouplast(capacity + 1),
+      groupnext(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1), cutarc(capacity + 1),
+      dcf(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfat(capacity + 1),
+      dcfknown(capacity + 1), adjfirst(capacity + 2), adjmid(capacity + 2),
+      adj(2 * static_cast<std::size_t>(capacity + 1)), adjarc(adj.size()), sucfill(capacity + 1),
+      predfill(capacity + 1), opensuc(capacity + 1), openpred(capacity + 1),
+      pending1(capacity / 64 + capacity / 4096 + 4), pending2(pending1.size()),
+      isopen(capacity + 1), closeorder(capacity + 1), cutslot(capacity + 1),
+      bestslack(capacity + 1), bestarc(capacity + 1), heap(capacity + 1), heappos(capacity + 1) {
   buildbittables();
 }

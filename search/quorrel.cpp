@@ -11,41 +11,40 @@
 #include <cmath>
 #include <cstring>
 
+#include "instance/worklist.h"
 #include "search/check.h"
 #include "search/search.h"
 
 namespace {
 
-using bits64 = std::uint64_t;
-
-// A set of activities with a summary word per 64 words, so that finding the
-// next member below a point skips empty words at once.
+// A work list with a summary word per 64 words, so that finding the next
+// member below a point skips empty words at once.
 struct pendset {
-  bits64 *lo, *hi;
+  bits64 *words, *summary;
 
   void add(int i) {
-    lo[i >> 6] |= bits64{1} << (i & 63);
-    hi[i >> 12] |= bits64{1} << ((i >> 6) & 63);
+    addwork(words, i);
+    addwork(summary, i >> 6);
   }
   // The highest member that is at most `from`, removed; -1 when none.
   int take(int from) {
     if (from < 0) return -1;
     int w = from >> 6;
-    bits64 x = lo[w] & (~bits64{0} >> (63 - (from & 63)));
+    bits64 x = words[w] & (~bits64{0} >> (63 - (from & 63)));
     if (x == 0) {
       if (--w < 0) return -1;
       int h = w >> 6;
-      bits64 y = hi[h] & (~bits64{0} >> (63 - (w & 63)));
+      bits64 y = summary[h] & (~bits64{0} >> (63 - (w & 63)));
       while (y == 0) {
         if (--h < 0) return -1;
-        y = hi[h];
+        y = summary[h];
       }
       w = 64 * h + 63 - __builtin_clzll(y);
-      x = lo[w];
+      x = words[w];
     }
     int b = 63 - __builtin_clzll(x);
-    lo[w] &= ~(bits64{1} << b);
-    if (lo[w] == 0) hi[w >> 6] &= ~(bits64{1} << (w & 63));
+    words[w] &= ~(bits64{1} << b);
+    if (words[w] == 0) summary[w >> 6] &= ~(bits64{1} << (w & 63));
     return 64 * w + b;
   }
 };
@@ -73,47 +72,22 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   // the others' addresses again.
   const int n = p.nract;
   const int nrbin = s.nrbin;
-  word *open = s.openset.data();
   word *shift = s.shiftset.data();
   char *isopen = s.isopen.data();
   int *owner = s.owner.data();
   double *dcf = s.dcf.data();
-  int *grouplo = s.grouplo.data(), *grouphi = s.grouphi.data();
-  char *rowdirty = s.rowdirty.data();
-  int *dirtyrows = s.dirtyrows.data();
+  int *groupfirst = s.groupfirst.data(), *grouplast = s.grouplast.data();
+  int *groupnext = s.groupnext.data();
   int *closeorder = s.closeorder.data();
-  int nrdirty = s.nrdirty, nrclosed = 0, nrcut = 0;
+  int nrclosed = 0, nrcut = 0;
 
   setclear(shift, nrbin);
-  for (int w = 0; w < nrbin; ++w) {
-    int left = n - 32 * w;
-    open[w] = left >= 32 ? ~word{0} : (word{1} << left) - 1;
-  }
   std::memset(isopen, 1, static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) owner[i] = i;
-
-  // Subtree rows back to {i}: all of them the first time for an instance,
-  // afterwards only those that groups were merged into.
-  if (s.rowsclean != nrbin) {
-    for (int i = n - 1; i >= 0; --i) {
-      word *group = s.subtree(i);
-      setclear(group, nrbin);
-      setadd(group, i);
-      grouplo[i] = grouphi[i] = i >> 5;
-      rowdirty[i] = 0;
-    }
-    s.rowsclean = nrbin;
-  } else {
-    for (int k = 0; k < nrdirty; ++k) {
-      int i = dirtyrows[k];
-      word *group = s.subtree(i);
-      for (int w = grouplo[i]; w <= grouphi[i]; ++w) group[w] = 0;
-      setadd(group, i);
-      grouplo[i] = grouphi[i] = i >> 5;
-      rowdirty[i] = 0;
-    }
+  for (int i = 0; i < n; ++i) {
+    owner[i] = i;
+    groupfirst[i] = grouplast[i] = i; // every group starts as its head alone
+    groupnext[i] = -1;
   }
-  nrdirty = 0;
 
   if (std::memcmp(&s.dcfrate, &interest, sizeof interest) != 0) {
     for (int i = 0; i <= s.maxact; ++i) s.dcfknown[i] = 0;
@@ -149,7 +123,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       mid[i] = first[i] + opensuc[i];
       first[i + 1] = mid[i] + openpred[i];
     }
-    int *sucfill = s.cutslot.data(), *predfill = s.heappos.data(); // borrowed as cursors
+    int *sucfill = s.sucfill.data(), *predfill = s.predfill.data();
     for (int i = 0; i < n; ++i) {
       sucfill[i] = first[i];
       predfill[i] = mid[i];
@@ -168,9 +142,9 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   // tree predecessor and at most one open tree successor, by the second only
   // in the mirror case (none at all stops at the assertion). Only such
   // activities are put up for a pass, and again whenever their counts change.
-  const int words = (n + 63) >> 6;
+  const int words = nrwords64(n);
   bits64 *p1 = s.pending1.data(), *p2 = s.pending2.data();
-  const int summary = (words + 63) >> 6;
+  const int summary = nrwords64(words);
   pendset pend1{p1, p1 + words}, pend2{p2, p2 + words};
   for (int w = 0; w < words + summary; ++w) p1[w] = p2[w] = 0;
   auto putup = [&](int k) {
@@ -181,7 +155,6 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
 
   // Closing i: its open neighbours count one open neighbour less.
   auto close = [&](int i) {
-    open[i >> 5] &= ~bit[i & 31];
     isopen[i] = 0;
     closeorder[nrclosed++] = i;
     const int m = mid[i], last = first[i + 1];
@@ -208,16 +181,8 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   auto merge = [&](int i, int j) {
     dcf[j] = dcf[j] + dcf[i];
     owner[i] = j;
-    word *into = s.subtree(j);
-    const word *from = s.subtree(i);
-    const int lo = grouplo[i], hi = grouphi[i];
-    for (int w = lo; w <= hi; ++w) into[w] |= from[w];
-    if (lo < grouplo[j]) grouplo[j] = lo;
-    if (hi > grouphi[j]) grouphi[j] = hi;
-    if (rowdirty[j] == 0) {
-      rowdirty[j] = 1;
-      dirtyrows[nrdirty++] = j;
-    }
+    groupnext[grouplast[j]] = groupfirst[i];
+    grouplast[j] = grouplast[i];
   };
 
   int closed;
@@ -248,8 +213,7 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       ++closed;
       close(i);
       if (dcf[i] > 0.0) {
-        const word *group = s.subtree(i);
-        for (int w = grouplo[i]; w <= grouphi[i]; ++w) shift[w] |= group[w];
+        for (int k = groupfirst[i]; k >= 0; k = groupnext[k]) setadd(shift, k);
         s.cuthead[nrcut] = i;
         s.cuttail[nrcut] = j;
         s.cutarc[nrcut] = adjarc[e];
@@ -268,7 +232,5 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
     int k = closeorder[c];
     owner[k] = owner[owner[k]];
   }
-  s.nrdirty = nrdirty;
-  s.nrclosed = nrclosed;
   s.nrcut = nrcut;
 }

@@ -15,10 +15,15 @@
 
 namespace {
 
-// Slot a comes before slot b: less slack, or as much and a higher arc number.
+// The tie rule of the stages: arc a with `slack` beats the best arc so far
+// (none when `best` < 0) with less slack, or as much and a higher arc number.
+inline bool beats(long long slack, int a, long long least, int best) {
+  return best < 0 || slack < least || (slack == least && a > best);
+}
+
+// Slot a comes before slot b in the heap: its best arc beats b's.
 inline bool before(const searchstate &s, int a, int b) {
-  return s.bestslack[a] < s.bestslack[b] ||
-         (s.bestslack[a] == s.bestslack[b] && s.bestarc[a] > s.bestarc[b]);
+  return beats(s.bestslack[a], s.bestarc[a], s.bestslack[b], s.bestarc[b]);
 }
 
 struct slotheap {
@@ -78,13 +83,8 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
   // end activity is not a tail here: its only tree arc is the deadline arc,
   // which joins the two activities left open and stays.
   const int cuts = s.nrcut;
-  for (int c = 0; c < cuts; ++c) {
-    int j = s.cuttail[c], r = s.cuthead[c];
-    if (j == n - 1) continue;
-    settoggle(s.treesuc(j), r);
-    settoggle(s.treepred(r), j);
-    s.tdead[s.cutarc[c]] = 1;
-  }
+  for (int c = 0; c < cuts; ++c)
+    if (s.cuttail[c] != n - 1) s.tdead[s.cutarc[c]] = 1;
 
   // The best leaving arc of every cut subtree, over the arcs whose head is not
   // in shiftset.
@@ -94,19 +94,18 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
     s.cutslot[r] = c;
     int best = -1;
     long long least = 0;
-    setwalkrange(s.subtree(r), s.grouplo[r], s.grouphi[r], [&](int i) {
+    for (int i = s.groupfirst[r]; i >= 0; i = s.groupnext[i]) {
       const long long si = p.st[i];
       for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a) {
         int j = s.archead[a];
         if (settest(shift, j)) continue;
         long long slack = static_cast<long long>(p.st[j]) - si - s.arclag[a];
-        if (best < 0 || slack < least || (slack == least && a > best)) {
+        if (beats(slack, a, least, best)) {
           least = slack;
           best = a;
         }
       }
-      return true;
-    });
+    }
     s.bestarc[c] = best;
     s.bestslack[c] = least;
     s.heappos[c] = -1;
@@ -131,25 +130,19 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
     // Start times stay far enough inside 32 bits that st + dur cannot overflow.
     const long long limit = INT_MAX - 4LL * maxvalue;
     const int r = s.owner[tail];
-    bool inrange = true;
-    setwalkrange(s.subtree(r), s.grouplo[r], s.grouphi[r], [&](int k) {
+    for (int k = s.groupfirst[r]; k >= 0; k = s.groupnext[k]) {
       long long moved = p.st[k] + minshift;
       if (moved > limit || moved < -limit) {
-        inrange = false;
+        d.set(unbounded, "the delay of file number %d leaves the range of start times", r + 1);
         return false;
       }
       p.st[k] = static_cast<int>(moved);
       shift[k >> 5] &= ~bit[k & 31];
-      return true;
-    });
-    if (!inrange) {
-      d.set(unbounded, "the delay of file number %d leaves the range of start times", r + 1);
-      return false;
     }
     s.addtreearc(tail, head);
 
     // The arcs into the shifted subtree from the subtrees still waiting.
-    setwalkrange(s.subtree(r), s.grouplo[r], s.grouphi[r], [&](int k) {
+    for (int k = s.groupfirst[r]; k >= 0; k = s.groupnext[k]) {
       const long long sk = p.st[k];
       for (int e = s.predfirst[k]; e < s.predfirst[k + 1]; ++e) {
         int a = s.predarc[e];
@@ -157,16 +150,14 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
         if (!settest(shift, i)) continue;
         int c = s.cutslot[s.owner[i]];
         long long slack = sk - p.st[i] - s.arclag[a];
-        if (s.bestarc[c] < 0 || slack < s.bestslack[c] ||
-            (slack == s.bestslack[c] && a > s.bestarc[c])) {
+        if (beats(slack, a, s.bestslack[c], s.bestarc[c])) {
           s.bestslack[c] = slack;
           s.bestarc[c] = a;
           if (s.heappos[c] < 0) waiting.push(c);
           else waiting.up(s.heappos[c]);
         }
       }
-      return true;
-    });
+    }
   }
   return true;
 }

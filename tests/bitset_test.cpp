@@ -46,11 +46,8 @@ TEST(Resetsearch, ClearsTheScheduleTheTreeAndTheCounters) {
   project p(1000);
   searchstate s(1000);
   p.nract = 40; // two words
-  for (int i = 0; i < p.nract; ++i) {
-    p.st[i] = 7 * i;
-    s.treesuc(i)[0] = s.treesuc(i)[1] = ~word{0};
-    s.treepred(i)[0] = s.treepred(i)[1] = ~word{0};
-  }
+  for (int i = 0; i < p.nract; ++i) p.st[i] = 7 * i;
+  for (int i = 1; i < p.nract; ++i) s.addtreearc(i - 1, i);
   s.nriter = 5;
   s.npv = 12.5;
 
@@ -58,11 +55,8 @@ TEST(Resetsearch, ClearsTheScheduleTheTreeAndTheCounters) {
 
   EXPECT_EQ(s.nriter, 0);
   EXPECT_EQ(s.npv, 0.0);
-  for (int i = 0; i < p.nract; ++i) {
-    EXPECT_EQ(p.st[i], nostart) << i;
-    EXPECT_TRUE(setempty(s.treesuc(i), s.nrbin)) << i;
-    EXPECT_TRUE(setempty(s.treepred(i), s.nrbin)) << i;
-  }
+  for (int i = 0; i < p.nract; ++i) EXPECT_EQ(p.st[i], nostart) << i;
+  EXPECT_EQ(s.nrtree, 0);
 }
 
 TEST(Highbit, EdgeValues) {
@@ -150,10 +144,8 @@ TEST(Sets, WordsBeyondTheInstanceAreNeverLookedAt) {
   // instance's members in the higher words.
   buildbittables();
   std::vector<word> stale = setof({3, 999});
-  std::vector<word> other = setof({999});
   const int nrbin = 1; // up to 32 activities
   EXPECT_FALSE(setempty(stale.data(), nrbin));
-  EXPECT_FALSE(setmeets(stale.data(), other.data(), nrbin));
   EXPECT_EQ(walk(stale.data(), nullptr, nrbin), (std::vector<int>{3}));
   setclear(stale.data(), nrbin);
   EXPECT_TRUE(setempty(stale.data(), nrbin));

@@ -458,12 +458,28 @@ void drawall(project &p, int pctneg) {
   return ::testing::AssertionSuccess();
 }
 
+// The program's tree list, its removed arcs left out, against the reference's
+// bit rows: every arc of the list in both rows, no arc twice, as many arcs.
 ::testing::AssertionResult sametree(int n, ref::state &sa, searchstate &sb, const char *when) {
   if (sa.nrbin != sb.nrbin) return ::testing::AssertionFailure() << "nrbin differs";
+  int inrows = 0, inlist = 0;
   for (int i = 0; i < n; ++i)
-    for (int w = 0; w < sa.nrbin; ++w)
-      if (sa.treesuc(i)[w] != sb.treesuc(i)[w] || sa.treepred(i)[w] != sb.treepred(i)[w])
-        return ::testing::AssertionFailure() << when << ": tree rows of " << i << " differ";
+    ref::setwalk(sa.treesuc(i), nullptr, sa.nrbin, [&](int) { return ++inrows > 0; });
+  std::vector<std::pair<int, int>> arcs;
+  for (int t = 0; t < sb.nrtree; ++t) {
+    if (sb.tdead[t] != 0) continue;
+    const int i = sb.ttail[t], j = sb.thead[t];
+    ++inlist;
+    if (!ref::settest(sa.treesuc(i), j) || !ref::settest(sa.treepred(j), i))
+      return ::testing::AssertionFailure()
+             << when << ": tree arc " << i << " -> " << j << " is not the reference's";
+    arcs.push_back({i, j});
+  }
+  std::sort(arcs.begin(), arcs.end());
+  if (std::adjacent_find(arcs.begin(), arcs.end()) != arcs.end())
+    return ::testing::AssertionFailure() << when << ": a tree arc is listed twice";
+  if (inrows != inlist)
+    return ::testing::AssertionFailure() << when << ": " << inlist << " tree arcs, not " << inrows;
   return ::testing::AssertionSuccess();
 }
 

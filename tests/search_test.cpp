@@ -2,6 +2,7 @@
 // the loop, on worked examples and on many random instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -27,12 +28,24 @@ std::vector<int> members(const word *set, int nrbin) {
   return m;
 }
 
-// Every tree arc i -> j as recorded in treesuc, by tail, heads in decreasing order.
+// Every tree arc i -> j of the tree list, by tail, heads in decreasing order.
 arclist treearcs(const project &p, const searchstate &s) {
   arclist arcs;
-  for (int i = 0; i < p.nract; ++i)
-    for (int j : members(s.treesuc(i), s.nrbin)) arcs.push_back({i, j});
+  for (int t = 0; t < s.nrtree; ++t)
+    if (s.tdead[t] == 0) arcs.push_back({s.ttail[t], s.thead[t]});
+  std::sort(arcs.begin(), arcs.end(), [](const auto &a, const auto &b) {
+    return a.first < b.first || (a.first == b.first && a.second > b.second);
+  });
+  for (const auto &a : arcs) EXPECT_TRUE(a.first < p.nract && a.second < p.nract);
   return arcs;
+}
+
+// The group headed by r, in decreasing order.
+std::vector<int> group(const searchstate &s, int r) {
+  std::vector<int> m;
+  for (int k = s.groupfirst[r]; k >= 0; k = s.groupnext[k]) m.push_back(k);
+  std::sort(m.rbegin(), m.rend());
+  return m;
 }
 
 bool intree(const arclist &arcs, int i, int j) {
@@ -58,7 +71,7 @@ std::vector<int> starts(const project &p) {
 }
 
 // The schedule meets every arc of the network of the solve, and the tree is a
-// spanning tree of nract-1 tight arcs of it that treesuc and treepred record alike.
+// spanning tree of nract-1 distinct tight arcs of it.
 void checkschedule(const project &p, const searchstate &s) {
   const int n = p.nract;
   for (int i = 0; i < n; ++i)
@@ -72,7 +85,6 @@ void checkschedule(const project &p, const searchstate &s) {
   std::vector<std::vector<int>> around(n);
   for (auto [i, j] : arcs) {
     ASSERT_LT(j, n);
-    ASSERT_TRUE(settest(s.treepred(j), i)) << "tree arc " << i << " -> " << j;
     int lag = 0;
     ASSERT_TRUE(solvelag(s, i, j, lag))
         << "tree arc " << i << " -> " << j << " is not in the network";
@@ -80,9 +92,9 @@ void checkschedule(const project &p, const searchstate &s) {
     around[i].push_back(j);
     around[j].push_back(i);
   }
-  for (int j = 0; j < n; ++j)
-    for (int i : members(s.treepred(j), s.nrbin))
-      ASSERT_TRUE(i < n && settest(s.treesuc(i), j)) << "tree arc " << i << " -> " << j;
+  for (std::size_t k = 1; k < arcs.size(); ++k)
+    ASSERT_NE(arcs[k], arcs[k - 1])
+        << "tree arc " << arcs[k].first << " -> " << arcs[k].second << " is listed twice";
   std::vector<int> seen(n, 0), queue{0};
   seen[0] = 1;
   for (std::size_t q = 0; q < queue.size(); ++q)
@@ -103,9 +115,11 @@ void checkgroups(const project &p, const searchstate &s) {
     int r = s.owner[k];
     ASSERT_TRUE(r >= 0 && r < p.nract && settest(shift, r)) << "owner of " << k;
     ASSERT_EQ(s.owner[r], r) << "head " << r;
-    ASSERT_TRUE(settest(s.subtree(r), k)) << k << " is not in the subtree of its head " << r;
+    const std::vector<int> g = group(s, r);
+    ASSERT_TRUE(std::find(g.begin(), g.end(), k) != g.end())
+        << k << " is not in the subtree of its head " << r;
     if (s.owner[k] == k) {
-      for (int m : members(s.subtree(k), s.nrbin))
+      for (int m : group(s, k))
         ASSERT_TRUE(settest(shift, m) && s.owner[m] == k) << m << " in the subtree of " << k;
     }
   }
@@ -187,7 +201,7 @@ TEST(Search, WorkedExampleDelaysTheNegativeActivityToTheDeadline) {
 
   recursivesearch(p, s, interest);
   EXPECT_EQ(members(s.shiftset.data(), s.nrbin), (std::vector<int>{2, 1}));
-  EXPECT_EQ(members(s.subtree(1), s.nrbin), (std::vector<int>{2, 1}));
+  EXPECT_EQ(group(s, 1), (std::vector<int>{2, 1}));
   EXPECT_EQ(s.owner[2], 1);
 
   ASSERT_TRUE(shiftstep(p, s, d));
