@@ -3,6 +3,7 @@
 // faults that a reader must name.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -152,6 +153,41 @@ TEST(ProjectFile, HandWorkedProjectReadsTheSameAsAnInstanceWithGivenCashFlows) {
                                        "--interest 0.1 --format csv");
   EXPECT_NEAR(std::stod(csvrows(withdummies.out)[0].at("npv")), npv + 7 - 3.5 * std::exp(-0.8),
               1e-9);
+}
+
+// A byte-order mark in front of a project file or a cash-flow file changes
+// nothing (the first line of that cash-flow file is no header); a FIFO is not
+// waited for.
+TEST(ProjectFile, ByteOrderMarkAndFifo) {
+  tempdir dir;
+  const std::string bom = "\xEF\xBB\xBF";
+  writefile(dir.path / "hand.json", handproject);
+  writefile(dir.path / "bom.json", bom + handproject);
+  writefile(dir.path / "hand.gpr", handgpr);
+  std::string noheader = handcsv;
+  noheader.erase(0, noheader.find('\n') + 1);
+  writefile(dir.path / "hand.csv", noheader);
+  writefile(dir.path / "bom.csv", bom + noheader);
+  outcome plain = tool(dir.path, "solve hand.json --format csv");
+  outcome marked = tool(dir.path, "solve bom.json --format csv");
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  ASSERT_EQ(csvrows(marked.out).size(), 1u);
+  EXPECT_EQ(csvrows(marked.out)[0].at("npv"), csvrows(plain.out)[0].at("npv"));
+  const std::string given = " --deadline 8 --interest 0.1 --format csv";
+  plain = tool(dir.path, "solve hand.gpr --cashflows hand.csv" + given);
+  marked = tool(dir.path, "solve hand.gpr --cashflows bom.csv" + given);
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  ASSERT_EQ(csvrows(marked.out).size(), 1u);
+  EXPECT_EQ(csvrows(marked.out)[0].at("npv"), csvrows(plain.out)[0].at("npv"));
+
+  ASSERT_EQ(mkfifo((dir.path / "fifo.json").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir.path / "fifo.csv").c_str(), 0644), 0);
+  outcome json = tool(dir.path, "solve fifo.json");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_NE(json.err.find("cannot read the file"), std::string::npos) << json.err;
+  outcome csv = tool(dir.path, "solve hand.gpr --cashflows fifo.csv");
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_NE(csv.err.find("fifo.csv: cannot be read"), std::string::npos) << csv.err;
 }
 
 // Small random project files without start and end, and their best schedule

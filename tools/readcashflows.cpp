@@ -1,5 +1,7 @@
 #include "tools/readcashflows.h"
 
+#include "instance/loadfile.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -29,25 +31,19 @@ bool wholenumber(const std::string &s, long long &v) {
 } // namespace
 
 bool readcashflows(const char *path, project &p, diagnosis &d) {
-  std::FILE *f = std::fopen(path, "rb");
-  if (f == nullptr) {
-    d.set(notfound, "%s: %s", path, std::strerror(errno));
-    return false;
-  }
+  // A FIFO is not waited for.
   std::string text;
-  char buf[1 << 16];
-  for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, got);
-  bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) {
-    d.set(notfound, "%s: cannot be read", path);
-    return false;
+  switch (loadfile(path, text)) {
+  case loaded::ok: break;
+  case loaded::cannotopen: d.set(notfound, "%s: %s", path, std::strerror(errno)); return false;
+  case loaded::unreadable: d.set(notfound, "%s: cannot be read", path); return false;
   }
 
   std::vector<double> cf(static_cast<std::size_t>(p.nract), 0.0);
   std::vector<int> given(static_cast<std::size_t>(p.nract), 0); // the line that gave it
   int line = 0;
-  for (std::size_t from = 0; from < text.size();) {
+  // A spreadsheet's export may start with a byte-order mark.
+  for (std::size_t from = textstart(text); from < text.size();) {
     std::size_t to = text.find('\n', from);
     if (to == std::string::npos) to = text.size();
     std::string l = text.substr(from, to - from);

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "instance/loadfile.h"
 #include "instance/readgpr.h"
 
 namespace {
@@ -223,19 +224,12 @@ struct checker {
 
 // Parses and checks the file into `m`.
 bool parsefile(const char *path, projectmodel &m, diagnosis &d) {
-  std::FILE *f = std::fopen(path, "rb");
-  if (f == nullptr) {
-    d.set(notfound, "cannot open the file");
-    return false;
-  }
+  // A FIFO is not waited for; the parser skips a byte-order mark itself.
   std::string text;
-  char buf[1 << 16];
-  for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, got);
-  bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) {
-    d.set(notfound, "cannot read the file");
-    return false;
+  switch (loadfile(path, text)) {
+  case loaded::ok: break;
+  case loaded::cannotopen: d.set(notfound, "cannot open the file"); return false;
+  case loaded::unreadable: d.set(notfound, "cannot read the file"); return false;
   }
   // The library keeps the last of two equal keys in one object; the
   // callback sees every key and catches the second.
