@@ -1,17 +1,15 @@
 #include "batch/solvebatch.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "batch/readinstance.h"
 #include "batch/reports.h"
+#include "batch/runinorder.h"
 #include "batch/solveinstance.h"
 #include "instance/project.h"
 #include "search/bitset.h"
@@ -53,7 +51,6 @@ struct memtext {
 //   reasonat  console bytes that come before the reason line (-1: no reason)
 //   found     whether its file could be opened
 //   solved, cputime   whether it counts in the statistics, and its time
-//   state     free to take, taken by a worker, or done and waiting to be written
 struct held {
   memtext console, listing, record, errors;
   long reasonat = -1;
@@ -61,7 +58,6 @@ struct held {
   bool solved = false;
   float cputime = 0.0f;
   int prob = 0;
-  enum { free, taken, done } state = free;
 };
 
 // Reads, solves and reports instance h.prob into h, with the worker's own copy
@@ -112,98 +108,40 @@ bool writeinstance(run &r, const held &h) {
   return true;
 }
 
-void serialbatch(run &r) {
-  run w = r;
-  project p(maxact);
-  searchstate s(maxact);
-  held h;
-  // A 64-bit counter, so that a last number of INT_MAX ends the loop.
-  for (long long prob = r.firstprob; prob <= r.lastprob; ++prob) {
-    h.prob = static_cast<int>(prob);
-    processinstance(w, p, s, h);
-    if (!writeinstance(r, h)) fileerror(r.outname);
-  }
-}
-
 } // namespace
 
 void solvebatch(run &r, int workers) {
-  const long long first = r.firstprob, last = r.lastprob;
-  const long long count = last >= first ? last - first + 1 : 0;
+  const long long first = r.firstprob;
+  const long long count = r.lastprob >= first ? r.lastprob - first + 1 : 0;
   if (workers > count) workers = static_cast<int>(count);
-  if (workers <= 1) {
-    serialbatch(r);
-    return;
-  }
+  if (workers < 1) workers = 1;
 
-  // Instance first+k is held in slot k mod nrheld, so a worker may run up to
-  // nrheld instances ahead of the one written out last; a slow instance does
-  // not stop the others at once.
-  const int nrheld = 4 * workers;
-  std::unique_ptr<held[]> slots(new held[static_cast<std::size_t>(nrheld)]);
-  auto slotof = [&](long long prob) -> held & { return slots[(prob - first) % nrheld]; };
-  std::mutex m;
-  std::condition_variable done, freed;
-  long long next = first; // the next instance a worker takes
-  bool stop = false;
-
-  // Each worker copies the run before any thread starts, so that none reads the
-  // statistics while they are summed.
-  std::vector<run> copies(static_cast<std::size_t>(workers), r);
-  auto work = [&](run &w) {
-    project p(maxact);
-    searchstate s(maxact);
-    std::unique_lock<std::mutex> lock(m);
-    for (;;) {
-      freed.wait(lock, [&] { return stop || next > last || slotof(next).state == held::free; });
-      if (stop || next > last) return;
-      held &h = slotof(next);
-      h.prob = static_cast<int>(next);
-      h.state = held::taken;
-      ++next;
-      lock.unlock();
-      processinstance(w, p, s, h);
-      lock.lock();
-      h.state = held::done;
-      done.notify_one();
-    }
-  };
   buildbittables(); // filled here, so that the workers only ever read them
-  std::vector<std::thread> pool;
-  for (run &w : copies) {
-    try {
-      pool.emplace_back(work, std::ref(w));
-    } catch (const std::system_error &) {
-      break; // the workers started so far do the run
-    }
-  }
-  if (pool.empty()) {
-    serialbatch(r);
-    return;
-  }
+  // Each worker copies the run before any thread starts, so that none reads the
+  // statistics while they are summed; its tables are built in its own thread.
+  std::vector<run> copies(static_cast<std::size_t>(workers), r);
+  struct tables {
+    project p{maxact};
+    searchstate s{maxact};
+  };
+  std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(workers));
+  const long long nrheld = std::min(inflight(workers), count > 0 ? count : 1);
+  std::unique_ptr<held[]> slots(new held[static_cast<std::size_t>(nrheld)]);
 
-  bool written = true;
   int error = 0;
-  for (long long prob = first; prob <= last && written; ++prob) {
-    held &h = slotof(prob);
-    {
-      std::unique_lock<std::mutex> lock(m);
-      done.wait(lock, [&] { return h.state == held::done; });
-    }
-    // A done slot is left alone by the workers until it is freed.
-    written = writeinstance(r, h);
+  auto job = [&](int w, long long k) {
+    std::unique_ptr<tables> &t = own[static_cast<std::size_t>(w)];
+    if (!t) t = std::make_unique<tables>();
+    held &h = slots[k % nrheld];
+    h.prob = static_cast<int>(first + k);
+    processinstance(copies[static_cast<std::size_t>(w)], t->p, t->s, h);
+  };
+  auto take = [&](long long k) {
+    if (writeinstance(r, slots[k % nrheld])) return true;
     error = errno;
-    {
-      std::lock_guard<std::mutex> lock(m);
-      if (written) h.state = held::free;
-      else stop = true;
-    }
-    // Slots are freed in order, so only the instance next in line can now be taken.
-    if (written) freed.notify_one();
-    else freed.notify_all();
-  }
-  for (std::thread &t : pool) t.join();
-  if (!written) {
+    return false;
+  };
+  if (!runinorder(count, workers, job, take)) {
     errno = error;
     fileerror(r.outname);
   }

@@ -1,11 +1,10 @@
 #include "batch/workercount.h"
 
-#include <sched.h>
+#include "batch/runinorder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 int workercount() {
   const char *text = std::getenv("QUORREL_THREADS");
@@ -23,14 +22,6 @@ int workercount() {
     }
     return static_cast<int>(v);
   }
-  // The cores this process may use, which taskset or a container may limit
-  // below the cores of the machine.
-  cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
-    int n = CPU_COUNT(&cores);
-    if (n >= 1) return n < maxworkers ? n : maxworkers;
-  }
-  unsigned n = std::thread::hardware_concurrency();
-  if (n == 0) return 1;
-  return n < static_cast<unsigned>(maxworkers) ? static_cast<int>(n) : maxworkers;
+  const int n = usablecores();
+  return n < maxworkers ? n : maxworkers;
 }

@@ -28,7 +28,9 @@ void usage(std::FILE *to) {
       "cycles of positive length, and whether the deadline can be met: T, else a project\n"
       "file's, else the earliest end plus the offset given (0). Activities are numbered\n"
       "as in the file, from 1 (in a project file, by their index from 1: the added start\n"
-      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file.\n"
+      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file. A file of more\n"
+      "than the 1000 activities that quorrel takes is said to be one for quorrel-tool\n"
+      "solve.\n"
       "\n"
       "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
 }
@@ -113,6 +115,9 @@ std::string kindline(const int *bytype) {
   return s;
 }
 
+// Most activities the program's tables take.
+constexpr int programlimit = 1000;
+
 // Reports on one file; true when it can be solved.
 bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
   std::printf("%s\n", file.c_str());
@@ -126,6 +131,10 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   }
   const int n = p.nract, end = n - 1;
   line("activities", std::to_string(n) + ", the two dummies included");
+  const bool toolonly = n > programlimit;
+  if (toolonly)
+    line("quorrel", "refuses it: more than the " + std::to_string(programlimit) +
+                        " activities it takes; quorrel-tool solve solves it");
   line("resource types", std::to_string(p.nrres));
 
   fileformat f = formatof(file);
@@ -213,7 +222,8 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
          std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
     return false;
   }
-  line("verdict", "ready to solve");
+  line("verdict",
+       toolonly ? "ready to solve with quorrel-tool solve (not with quorrel)" : "ready to solve");
   return true;
 }
 

@@ -2,8 +2,12 @@
 // read by the library's readers and written back relation by relation.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +15,10 @@
 #include "instance/readbenchmark.h"
 #include "instance/readtables.h"
 #include "tools/loadinstance.h"
+#include "tools/makeroom.h"
+#include "tools/natural.h"
 #include "tools/options.h"
+#include "tools/progress.h"
 #include "tools/tool.h"
 #include "tools/writegpr.h"
 
@@ -20,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const usagetext =
-    "usage: quorrel-tool convert FILE|DIR... --out DIR [--first F]\n"
+    "usage: quorrel-tool convert FILE|DIR... --out DIR [--first F] [--force]\n"
     "\n"
     "Turns benchmark files into instance files D<n>.gpr, numbered from F on in\n"
     "the order given. A folder gives its .sch and .sm files in natural order\n"
@@ -30,50 +37,24 @@ const char *const usagetext =
     "  .sm   each precedence becomes kind 1, type 3 (finish-to-start), value 0\n"
     "Resource requests and capacities are carried over. DIR/index.txt gets one\n"
     "line per file written: number, source file, activities, relations,\n"
-    "separated by tabs.\n"
+    "separated by tabs; the lines of files that stay in DIR are kept.\n"
     "\n"
     "options:\n"
     "  --out DIR   folder of the D<n>.gpr files and index.txt, made when missing\n"
     "  --first F   number of the first file (default 1)\n"
+    "  --force     remove the D<n>.gpr files and index.txt of DIR first; without\n"
+    "              it, nothing is written when new files would replace different\n"
+    "              ones while other D<n>.gpr files of DIR remain (a mix of two\n"
+    "              sets); adding files beside DIR's own, or writing the same ones\n"
+    "              again, needs no --force\n"
     "  --help      this text\n"
     "\n"
     "Exit status: 0 when every file converted, 1 when some did not (each named\n"
-    "on standard error), 2 for a mistake in the command line.\n";
+    "on standard error) or nothing was written, 2 for a mistake in the command line.\n";
 
 bool convertible(const std::string &name) {
   fileformat f = formatof(name);
   return f == fileformat::sch || f == fileformat::sm;
-}
-
-// Natural order: runs of digits compare by their value, the rest letter by
-// letter, case aside; names equal so far fall back to plain byte order.
-bool natural(const std::string &a, const std::string &b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    bool da = std::isdigit(static_cast<unsigned char>(a[i])) != 0;
-    bool db = std::isdigit(static_cast<unsigned char>(b[j])) != 0;
-    if (da && db) {
-      std::size_t ie = i, je = j;
-      while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie]))) ++ie;
-      while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je]))) ++je;
-      std::size_t iz = i, jz = j; // leading zeros carry no value
-      while (iz + 1 < ie && a[iz] == '0') ++iz;
-      while (jz + 1 < je && b[jz] == '0') ++jz;
-      if (ie - iz != je - jz) return ie - iz < je - jz;
-      int c = a.compare(iz, ie - iz, b, jz, je - jz);
-      if (c != 0) return c < 0;
-      i = ie;
-      j = je;
-    } else {
-      int ca = std::tolower(static_cast<unsigned char>(a[i]));
-      int cb = std::tolower(static_cast<unsigned char>(b[j]));
-      if (ca != cb) return ca < cb;
-      ++i;
-      ++j;
-    }
-  }
-  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
-  return a < b;
 }
 
 // The files that the words name, folders expanded; false when a word names nothing.
@@ -140,6 +121,7 @@ int convertcommand(int argc, char **argv) {
   }
   std::string out;
   int first = 1;
+  const bool force = o.flag("force");
   if (!o.text("out", out) || !o.integer("first", first, -1000000000, 1000000000) || !o.finish())
     return 2;
   std::vector<std::string> words = o.words();
@@ -151,20 +133,22 @@ int convertcommand(int argc, char **argv) {
   std::vector<std::string> files;
   bool ok = collect(o, words, files);
 
-  std::error_code ec;
-  fs::create_directories(out, ec);
-  std::string indexname = (fs::path(out) / "index.txt").string();
-  std::FILE *index = std::fopen(indexname.c_str(), "w");
-  if (index == nullptr) {
-    o.complain("%s: cannot be written", indexname.c_str());
-    return 1;
-  }
-
+  // Every file is read before any is written, so that the numbers the new set
+  // takes are known when the folder is checked for files of another set.
+  struct converted {
+    std::string file;
+    gprinstance g;
+    int nract, relations;
+  };
+  std::vector<converted> done;
   std::unique_ptr<project> p;
-  int number = first, written = 0;
-  for (const std::string &file : files) {
+  progress bar(files.size(), "files read");
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string &file = files[k];
+    bar.show(k);
     int n = peekactivities(file.c_str());
     if (n > maxcapacity) {
+      bar.clear();
       o.complain("%s: %d activities, more than the %d the tool takes", file.c_str(), n,
                  maxcapacity);
       ok = false;
@@ -176,25 +160,59 @@ int convertcommand(int argc, char **argv) {
     diagnosis d;
     benchmarkresources r;
     if (!(sch ? readsch(*p, file.c_str(), d, r) : readsm(*p, file.c_str(), d, r))) {
+      bar.clear();
       o.complain("%s: %s", file.c_str(), d.reason);
       ok = false;
       continue;
     }
+    done.push_back({file, asgpr(*p, r, sch), p->nract, p->nrarcs()});
+  }
+
+  bar.clear();
+  const long long last = static_cast<long long>(first) + static_cast<long long>(done.size()) - 1;
+  auto text = [&](long long n) { return gprtext(done[static_cast<std::size_t>(n - first)].g); };
+  if (!makeroom(o, out, first, last, text, false, force)) return 1;
+  // The files that stay beside the new ones keep their lines in the index.
+  std::vector<std::pair<long long, std::string>> lines;
+  {
+    std::ifstream old(fs::path(out) / "index.txt");
+    for (std::string line; std::getline(old, line);) {
+      long long n = std::atoll(line.c_str());
+      if (n < first || n > last) lines.push_back({n, line});
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) {
+    o.complain("cannot create %s: %s", out.c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::string indexname = (fs::path(out) / "index.txt").string();
+  std::FILE *index = std::fopen(indexname.c_str(), "w");
+  if (index == nullptr) {
+    o.complain("%s: cannot be written: %s", indexname.c_str(), std::strerror(errno));
+    return 1;
+  }
+  int number = first, written = 0;
+  for (const converted &c : done) {
     char base[24];
     std::snprintf(base, sizeof base, "D%d.gpr", number);
     std::string name = (fs::path(out) / base).string();
-    if (!writegpr(name.c_str(), asgpr(*p, r, sch))) {
-      o.complain("%s: cannot be written", name.c_str());
+    if (!writegpr(name.c_str(), c.g)) {
+      o.complain("%s: cannot be written: %s", name.c_str(), std::strerror(errno));
       ok = false;
       continue;
     }
-    int relations = p->nrarcs();
-    std::fprintf(index, "%d\t%s\t%d\t%d\n", number, file.c_str(), p->nract, relations);
+    lines.push_back({number, std::to_string(number) + "\t" + c.file + "\t" +
+                                 std::to_string(c.nract) + "\t" + std::to_string(c.relations)});
     ++number;
     ++written;
   }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (const auto &line : lines) std::fprintf(index, "%s\n", line.second.c_str());
   if (std::fclose(index) != 0) {
-    o.complain("%s: cannot be written", indexname.c_str());
+    o.complain("%s: cannot be written: %s", indexname.c_str(), std::strerror(errno));
     ok = false;
   }
   if (written > 0)

@@ -20,10 +20,12 @@
 // number: D7 is the same file whatever the --first and --count around it.
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -32,7 +34,9 @@
 #include "instance/project.h"
 #include "instance/readgpr.h"
 #include "tools/loadinstance.h"
+#include "tools/makeroom.h"
 #include "tools/options.h"
+#include "tools/progress.h"
 #include "tools/tool.h"
 #include "tools/writegpr.h"
 
@@ -53,6 +57,12 @@ const char *const usagetext =
     "  --first F           number of the first instance (default 1)\n"
     "  --seed S            seed of the random stream (default 1)\n"
     "  --out DIR           folder of the files, made when missing (default .)\n"
+    "  --force             remove the D<n>.gpr files and index.txt of DIR first;\n"
+    "                      without it, nothing is written when new files would\n"
+    "                      replace different ones while other D<n>.gpr files of\n"
+    "                      DIR remain (a mix of two sets), or beside the\n"
+    "                      index.txt of a conversion; adding files beside DIR's\n"
+    "                      own, or writing the same ones again, needs no --force\n"
     "  --arcs A            precedence arcs per real activity, counted between real\n"
     "                      activities, parallel relations once (default 1.5)\n"
     "  --order-strength OS instead of --arcs: add arcs until this share of the\n"
@@ -77,7 +87,11 @@ const char *const usagetext =
     "written under the arc's first activity as kind 2, and under its second one\n"
     "as the same bound seen from there (kind 1, SF and FS swapped, the value\n"
     "negated): a lag takes part only where a successor list names its pair that\n"
-    "way round.\n";
+    "way round.\n"
+    "\n"
+    "Exit status: 0 when every file is written, 1 when one cannot be or when a file\n"
+    "of another set would remain (nothing is written then), 2 for a mistake in the\n"
+    "command line.\n";
 
 // The generator's own recurrence (splitmix64), so that a seed gives the same
 // numbers with every compiler and library.
@@ -412,6 +426,7 @@ int generatecommand(int argc, char **argv) {
   }
   settings s;
   double maxlags = 0.0, parallel = 0.05;
+  const bool force = o.flag("force");
   if (!o.integer("activities", s.activities, 3, maxcapacity) ||
       !o.integer("count", s.count, 1, 1000000) ||
       !o.integer("first", s.first, -1000000000, 1000000000) ||
@@ -449,15 +464,26 @@ int generatecommand(int argc, char **argv) {
   s.maxlagppm = ppm(maxlags);
   s.parallelppm = ppm(parallel);
 
+  auto text = [&](long long n) { return gprtext(generateone(s, static_cast<int>(n))); };
+  if (!makeroom(o, s.out, s.first, static_cast<long long>(s.first) + s.count - 1, text, true,
+                force))
+    return 1;
   std::error_code ec;
   std::filesystem::create_directories(s.out, ec);
+  if (ec) {
+    o.complain("cannot create %s: %s", s.out.c_str(), ec.message().c_str());
+    return 1;
+  }
+  progress bar(static_cast<std::size_t>(s.count), "files");
   for (int k = 0; k < s.count; ++k) {
+    bar.show(static_cast<std::size_t>(k));
     int number = s.first + k;
     char base[24];
     std::snprintf(base, sizeof base, "D%d.gpr", number);
     std::string name = (std::filesystem::path(s.out) / base).string();
     if (!writegpr(name.c_str(), generateone(s, number))) {
-      o.complain("%s: cannot be written", name.c_str());
+      bar.clear();
+      o.complain("%s: cannot be written: %s", name.c_str(), std::strerror(errno));
       return 1;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ int capacityfor(const std::vector<std::string> &files) {
   return std::min(capacity, maxcapacity);
 }
 
+std::string instancename(const std::string &path) {
+  return std::filesystem::path(path).stem().string();
+}
+
 bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d) {
   info = projectinfo{};
   if (formatof(file) == fileformat::json) return readproject(file.c_str(), p, info, d);
@@ -66,7 +71,10 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
   u.given = projectfile || !t.cashflows.empty();
   u.pctneg = t.pctneg;
   if (!projectfile) {
-    cashrng g; // seed 0, one draw pair per activity in index order, as the program draws
+    // One draw pair per activity in index order, as the program draws, from
+    // the program's seed 0 unless --cashflow-seed says otherwise.
+    cashrng g;
+    g.seed(static_cast<std::uint32_t>(t.cashseed));
     for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, t.pctneg, nullptr);
     if (!t.cashflows.empty() && !readcashflows(t.cashflows.c_str(), p, d)) return false;
   }

@@ -25,6 +25,7 @@ struct toolparams {
   bool fixeddeadline = false; // --deadline given: `deadline` holds, not the offset
   int deadline = 0;
   std::string cashflows; // --cashflows FILE, or "" for drawn cash flows
+  int cashseed = 0;      // seed of drawn cash flows; the program's is 0
 };
 
 // Most activities the tool makes room for, whatever a file's header claims.
@@ -47,6 +48,9 @@ struct instancesetup {
   double interest = 0.0;
   projectinfo info; // ids and names of a project file; empty otherwise
 };
+
+// "D1" for "examples/D1.gpr".
+std::string instancename(const std::string &path);
 
 // Fills the project tables from a file of any format, and `info` from a
 // project file.

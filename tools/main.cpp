@@ -14,8 +14,10 @@ void usage(std::FILE *to) {
                    "  convert    turn .sch and .sm benchmark files into D<n>.gpr files\n"
                    "  solve      solve instance files and show the schedules\n"
                    "  check      report on instance files without solving them\n"
+                   "  sweep      solve one instance over a range of deadlines and rates\n"
                    "\n"
-                   "quorrel-tool <command> --help shows the options of a command.\n");
+                   "quorrel-tool <command> --help shows the options of a command;\n"
+                   "quorrel-tool --version shows the version.\n");
 }
 
 } // namespace
@@ -25,11 +27,16 @@ int main(int argc, char **argv) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quorrel-tool %s\n", QUORREL_VERSION);
+    return 0;
+  }
   const char *command = argv[1];
   if (std::strcmp(command, "generate") == 0) return generatecommand(argc - 2, argv + 2);
   if (std::strcmp(command, "convert") == 0) return convertcommand(argc - 2, argv + 2);
   if (std::strcmp(command, "solve") == 0) return solvecommand(argc - 2, argv + 2);
   if (std::strcmp(command, "check") == 0) return checkcommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "sweep") == 0) return sweepcommand(argc - 2, argv + 2);
   std::fprintf(stderr, "quorrel-tool: unknown command \"%s\"\n", command);
   usage(stderr);
   return 2;

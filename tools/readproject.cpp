@@ -291,25 +291,6 @@ bool readproject(const char *path, project &p, projectinfo &info, diagnosis &d) 
     int next = 1;
     for (int k = 0; k < files; ++k) index[k] = k == m.start ? 0 : k == m.end ? n - 1 : next++;
   }
-  // Arcs per row, so that no successor list outgrows its row.
-  std::vector<int> rowsize(static_cast<std::size_t>(n), 0);
-  for (const filerelation &r : m.rel) {
-    if (r.hasmin) ++rowsize[index[r.from]];
-    if (r.hasmax) ++rowsize[index[r.to]];
-  }
-  if (dummies) {
-    rowsize[0] += files;
-    for (int k = 0; k < files; ++k) ++rowsize[index[k]];
-  }
-  for (int i = 0; i < n; ++i)
-    if (rowsize[i] > p.maxact) {
-      int k = 0;
-      while (k < files && index[k] != i) ++k;
-      d.set(badfile, "activity \"%s\" has %d lags leaving it, more than the %d the tables hold",
-            m.act[k].id.c_str(), rowsize[i], p.maxact);
-      return false;
-    }
-
   p.nract = n;
   p.nrres = 0;
   p.deadline = 0;

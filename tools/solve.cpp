@@ -19,6 +19,7 @@
 #include "tools/gantt.h"
 #include "tools/loadinstance.h"
 #include "tools/options.h"
+#include "tools/progress.h"
 #include "tools/solvereport.h"
 #include "tools/tool.h"
 
@@ -34,6 +35,9 @@ void usage(std::FILE *to) {
           "project file with its own cash flows (and perhaps deadline and rate).\n"
           "\n"
           "  --pctneg N           percentage of negative cash flows, 0..100 (50)\n"
+          "  --cashflow-seed S    draw the cash flows from seed S, 0..2147483647 (0, the\n"
+          "                       program's: every instance draws the same cash flow for\n"
+          "                       the same activity number)\n"
           "  --cashflows CSV      the cash flows of one .gpr, .sch or .sm file instead of\n"
           "                       drawn ones: lines \"activity,cashflow\", activities\n"
           "                       numbered from 1 as in the file, 0 for those not listed\n"
@@ -48,11 +52,6 @@ void usage(std::FILE *to) {
           "\n"
           "Exit status: 0 when every instance is solved (and its certificate holds), 1 when\n"
           "one is not, 2 for a usage error.\n");
-}
-
-// "D1" for "examples/D1.gpr".
-std::string instancename(const std::string &path) {
-  return std::filesystem::path(path).stem().string();
 }
 
 // The chart's file name: the instance name, made unique within the run (two
@@ -82,6 +81,7 @@ int solvecommand(int argc, char **argv) {
   t.fixeddeadline = o.given("deadline");
   t.fixedinterest = o.given("interest");
   if (!o.integer("pctneg", t.pctneg, 0, 100) ||
+      !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) ||
       !o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) ||
       !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
@@ -109,7 +109,7 @@ int solvecommand(int argc, char **argv) {
     std::filesystem::create_directories(ganttdir, e);
     if (e) {
       o.complain("cannot create %s: %s", ganttdir.c_str(), e.message().c_str());
-      return 2;
+      return 1;
     }
   }
 
@@ -122,12 +122,14 @@ int solvecommand(int argc, char **argv) {
   int width = 0;
   for (const std::string &f : files) width = std::max(width, static_cast<int>(f.size()));
   solvereport report(stdout, format, withschedule, verify, width);
-  const bool progress = files.size() > 1 && isatty(STDERR_FILENO) != 0;
+  progress bar(files.size(), "files");
+  // The line is cleared before a report that would land on the same terminal.
+  const bool outtoterminal = isatty(STDOUT_FILENO) != 0;
   int status = 0;
 
   for (std::size_t n = 0; n < files.size(); ++n) {
     const std::string &file = files[n];
-    if (progress) std::fprintf(stderr, "\r%zu/%zu %s\033[K", n + 1, files.size(), file.c_str());
+    bar.show(n);
     solveresult r;
     r.file = file;
     diagnosis d;
@@ -148,8 +150,8 @@ int solvecommand(int argc, char **argv) {
       solved = solve(p, s, u.interest, d);
       r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (progress) std::fprintf(stderr, "\r\033[K");
     if (!solved) {
+      bar.clear();
       r.kind = d.kind;
       r.reason = d.reason;
       report.add(r);
@@ -179,6 +181,7 @@ int solvecommand(int argc, char **argv) {
                             u.info.id.empty() ? "" : u.info.id[i],
                             u.info.name.empty() ? "" : u.info.name[i]});
     }
+    if (outtoterminal || !r.reason.empty()) bar.clear();
     report.add(r);
 
     if (!ganttdir.empty()) {
@@ -196,6 +199,7 @@ int solvecommand(int argc, char **argv) {
                    .st = p.st.data(),
                    .earliest = earliest.data()};
       if (!writegantt(path.c_str(), g)) {
+        bar.clear();
         std::fprintf(stderr, "quorrel-tool solve: cannot write %s: %s\n", path.c_str(),
                      std::strerror(errno));
         status = 1;

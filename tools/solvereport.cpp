@@ -2,8 +2,38 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
+
+// Two decimals, as "%.2f" gives them, but a value that rounds to zero shows
+// as "0.00" whatever its sign: a delayed activity of a tiny negative
+// discounted cash flow is no loss of "-0.00".
+std::string twodecimals(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", x);
+  if (std::strcmp(buf, "-0.00") == 0) return "0.00";
+  return buf;
+}
+
+const char *certificatetext(const solveresult &r) {
+  switch (r.certificate) {
+  case solveresult::passed: return "passed";
+  case solveresult::failed: return "failed";
+  default: return "";
+  }
+}
+
+// The pctneg of drawn cash flows, or "given".
+std::string pctnegtext(const solveresult &r) {
+  return r.given ? "given" : std::to_string(r.pctneg);
+}
+
+const char *statustext(const solveresult &r) {
+  return r.solved ? "optimal" : describe(r.kind).status;
+}
+
+} // namespace
 
 std::string csvfield(const std::string &s) {
   if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
@@ -29,25 +59,6 @@ std::string jsonstring(const std::string &s) {
   }
   return q + "\"";
 }
-
-const char *certificatetext(const solveresult &r) {
-  switch (r.certificate) {
-  case solveresult::passed: return "passed";
-  case solveresult::failed: return "failed";
-  default: return "";
-  }
-}
-
-// The pctneg of drawn cash flows, or "given".
-std::string pctnegtext(const solveresult &r) {
-  return r.given ? "given" : std::to_string(r.pctneg);
-}
-
-const char *statustext(const solveresult &r) {
-  return r.solved ? "optimal" : describe(r.kind).status;
-}
-
-} // namespace
 
 std::string numbertext(double x) {
   char buf[64];
@@ -98,7 +109,8 @@ void solvereport::tableline(const solveresult &r) {
   if (r.activities >= 0) std::fprintf(out, "  %10d", r.activities);
   else std::fprintf(out, "  %10s", "-");
   if (r.solved)
-    std::fprintf(out, "  %6d  %12.2f  %8d  %9.3f", r.nriter, r.npv, r.deadline, r.seconds);
+    std::fprintf(out, "  %6d  %12s  %8d  %9.3f", r.nriter, twodecimals(r.npv).c_str(), r.deadline,
+                 r.seconds);
   else std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
   if (verify) std::fprintf(out, "  %s", r.solved ? certificatetext(r) : "-");
   std::fprintf(out, "\n");
@@ -115,9 +127,10 @@ void solvereport::tableline(const solveresult &r) {
     for (const schedulerow &a : r.schedule) {
       std::string label = a.id.empty() ? std::string(a.index == 0 ? "(start)" : "(end)") : a.id;
       if (!a.name.empty()) label += " " + a.name;
-      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12.2f%s%s\n", a.index, a.duration,
-                   numbertext(a.cashflow).c_str(), a.start, a.finish, a.discounted,
-                   named ? "  " : "", named ? label.c_str() : "");
+      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12s%s%s\n", a.index, a.duration,
+                   numbertext(a.cashflow).c_str(), a.start, a.finish,
+                   twodecimals(a.discounted).c_str(), named ? "  " : "",
+                   named ? label.c_str() : "");
     }
     std::fprintf(out, "\n");
   }

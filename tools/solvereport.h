@@ -11,6 +11,12 @@
 // The shortest text that reads back as the same double: "239" for 239.0.
 std::string numbertext(double x);
 
+// A csv field, quoted when it holds a comma, a quote or a line break.
+std::string csvfield(const std::string &s);
+
+// A JSON string, quoted and escaped.
+std::string jsonstring(const std::string &s);
+
 // One activity of a solved schedule.
 struct schedulerow {
   int index, duration;

@@ -6,3 +6,4 @@ int generatecommand(int argc, char **argv);
 int convertcommand(int argc, char **argv);
 int solvecommand(int argc, char **argv);
 int checkcommand(int argc, char **argv);
+int sweepcommand(int argc, char **argv);

@@ -14,7 +14,7 @@ void put(std::string &out, int v) {
 
 } // namespace
 
-bool writegpr(const char *path, const gprinstance &g) {
+std::string gprtext(const gprinstance &g) {
   std::string out;
   put(out, static_cast<int>(g.act.size()));
   put(out, static_cast<int>(g.res.size()));
@@ -32,6 +32,11 @@ bool writegpr(const char *path, const gprinstance &g) {
     }
     out += '\n';
   }
+  return out;
+}
+
+bool writegpr(const char *path, const gprinstance &g) {
+  const std::string out = gprtext(g);
   std::FILE *f = std::fopen(path, "wb");
   if (f == nullptr) return false;
   bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();

@@ -2,6 +2,7 @@
 // header and one line per activity.
 #pragma once
 
+#include <string>
 #include <vector>
 
 // One relation of an activity: the other activity's index (0-based: the file
@@ -21,5 +22,8 @@ struct gprinstance {
   std::vector<gpractivity> act;
 };
 
-// Writes `g` to `path`. False when the file cannot be written.
+// The file's bytes.
+std::string gprtext(const gprinstance &g);
+
+// Writes `g` to `path`. False (with errno) when the file cannot be written.
 bool writegpr(const char *path, const gprinstance &g);

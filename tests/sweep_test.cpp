@@ -1,0 +1,156 @@
+// quorrel-tool sweep, run as a program: its rows are single solves at each
+// point, the best NPV never falls as the deadline grows, its ranges are
+// checked, and its plot has a line per rate.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testfiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+outcome tool(const fs::path &dir, const std::string &arguments) {
+  std::string line = "cd '" + dir.string() + "' && " + QUORREL_TOOL + " " + arguments +
+                     " > stdout.txt 2> stderr.txt";
+  int raw = std::system(line.c_str());
+  outcome r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = readfile(dir / "stdout.txt");
+  r.err = readfile(dir / "stderr.txt");
+  return r;
+}
+
+using row = std::map<std::string, std::string>;
+
+// The rows of a csv text whose fields hold no comma.
+std::vector<row> csvrows(const std::string &text) {
+  auto split = [](const std::string &l) {
+    std::vector<std::string> f;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = l.find(',', from)) != std::string::npos; from = comma + 1)
+      f.push_back(l.substr(from, comma - from));
+    f.push_back(l.substr(from));
+    return f;
+  };
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> head = split(line);
+  std::vector<row> rows;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f = split(line);
+    row r;
+    for (std::size_t k = 0; k < head.size() && k < f.size(); ++k) r[head[k]] = f[k];
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::size_t count(const std::string &text, const std::string &what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Sweep, RowsAreSingleSolvesAndTheNpvNeverFallsAsTheDeadlineGrows) {
+  tempdir dir;
+  ASSERT_EQ(
+      tool(dir.path, "generate --activities 25 --count 3 --maxlags 0.2 --seed 5 --out .").status,
+      0);
+  for (const char *file : {"D1.gpr", "D2.gpr", "D3.gpr"}) {
+    SCOPED_TRACE(file);
+    outcome sweep = tool(dir.path,
+                         std::string("sweep ") + file +
+                             " --deadline-offset 0:24:4 --interest 0.01,0.08 --pctneg 60");
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    std::vector<row> rows = csvrows(sweep.out);
+    ASSERT_EQ(rows.size(), 14u);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const row &r = rows[k];
+      EXPECT_EQ(r.at("status"), "optimal");
+      EXPECT_EQ(r.at("offset"), std::to_string(4 * (k % 7)));
+      EXPECT_EQ(r.at("pctneg"), "60");
+      if (k % 7 > 0) {
+        EXPECT_GE(std::stod(r.at("npv")), std::stod(rows[k - 1].at("npv")))
+            << "deadline " << r.at("deadline");
+        EXPECT_EQ(std::stoi(r.at("deadline")) - std::stoi(rows[k - 1].at("deadline")), 4);
+      }
+      outcome one = tool(dir.path, std::string("solve ") + file + " --format csv --pctneg 60" +
+                                       " --deadline " + r.at("deadline") + " --interest " +
+                                       r.at("interest"));
+      std::vector<row> single = csvrows(one.out);
+      ASSERT_EQ(single.size(), 1u);
+      EXPECT_EQ(single[0].at("npv"), r.at("npv"));
+      EXPECT_EQ(single[0].at("nriter"), r.at("nriter"));
+      EXPECT_EQ(single[0].at("offset"), r.at("offset"));
+    }
+  }
+}
+
+TEST(Sweep, PointsBeforeTheEarliestEndHaveNoOptimumAndSaySoOnce) {
+  tempdir dir;
+  writefile(dir.path / "p.json", R"({"activities": [{"id": "a", "duration": 4, "cashflow": 10}]})");
+  outcome got = tool(dir.path, "sweep p.json --deadline 1:6 --format json");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(count(got.out, "\"status\": \"infeasible\""), 3u) << got.out;
+  EXPECT_EQ(count(got.out, "\"status\": \"optimal\""), 3u) << got.out;
+  EXPECT_EQ(got.err, "p.json: deadline 1, interest 0.01: the deadline cannot be met: the earliest "
+                     "end is 4 (and 2 more points without an optimum)\n");
+}
+
+struct rangecase {
+  const char *name, *arguments, *message;
+};
+
+void PrintTo(const rangecase &c, std::ostream *os) { *os << c.arguments; }
+
+class SweepUsage : public testing::TestWithParam<rangecase> {};
+
+TEST_P(SweepUsage, EndsWithStatus2AndSaysWhy) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  outcome got = tool(dir.path, std::string("sweep D1.gpr ") + GetParam().arguments);
+  EXPECT_EQ(got.status, 2);
+  EXPECT_TRUE(got.out.empty()) << got.out;
+  EXPECT_NE(got.err.find(GetParam().message), std::string::npos) << got.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepUsage,
+    testing::Values(rangecase{"Empty", "--deadline 5:3", "--deadline 5:3: the range is empty"},
+                    rangecase{"ZeroStep", "--deadline-offset 0:10:0", "the step must be above 0"},
+                    rangecase{"NegativeStep", "--deadline 1:10:-2", "the step must be above 0"},
+                    rangecase{"NotARange", "--deadline 1:x", "--deadline needs A:B:STEP"},
+                    rangecase{"TooManyParts", "--deadline 1:2:3:4", "--deadline needs A:B:STEP"},
+                    rangecase{"Both", "--deadline 3 --deadline-offset 1", "not both"},
+                    rangecase{"BadRate", "--interest 0.01,x", "--interest needs numbers"}),
+    [](const testing::TestParamInfo<rangecase> &tp) { return std::string(tp.param.name); });
+
+// The plot holds one line per rate and, for few points, a marker on each.
+TEST(Sweep, PlotHasALinePerRate) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  for (int points : {5, 500}) {
+    outcome got = tool(dir.path, "sweep D1.gpr --pctneg 100 --interest 0.01,0.1,0.3 "
+                                 "--deadline-offset 0:" +
+                                     std::to_string(points - 1) + " --plot plot.svg");
+    ASSERT_EQ(got.status, 0) << got.err;
+    std::string svg = readfile(dir.path / "plot.svg");
+    EXPECT_EQ(count(svg, "<path class=\"series\""), 3u);
+    EXPECT_EQ(count(svg, "<circle"), points <= 60 ? 3u * points : 0u);
+    EXPECT_NE(svg.find(">net present value</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">deadline (time units from the project start)</text>"), std::string::npos);
+    EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+  }
+}
+
+} // namespace

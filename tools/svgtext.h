@@ -1,0 +1,18 @@
+// Writing SVG as text: formatted appends, escaped text, and round steps for
+// the ticks of an axis.
+#pragma once
+
+#include <string>
+
+// Appends the formatted text to `svg`.
+void svgadd(std::string &svg, const char *fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// `s` with the five characters that XML reserves written as entities.
+std::string svgescaped(const std::string &s);
+
+// The smallest of ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, ... that is at least x (x > 0).
+double roundstep(double x);

@@ -1,0 +1,299 @@
+// quorrel-tool sweep: one instance solved at every deadline of a range and
+// every interest rate given, to show how the best NPV follows them.
+//
+// The file is read and prepared once; every point is a job of its own that
+// starts from a copy of the prepared tables, so the points can be solved in
+// any order, or side by side, and give the same rows.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "instance/readtables.h"
+#include "search/search.h"
+#include "tools/loadinstance.h"
+#include "tools/options.h"
+#include "tools/progress.h"
+#include "tools/solvereport.h"
+#include "tools/sweepplot.h"
+#include "tools/tool.h"
+
+namespace {
+
+void usage(std::FILE *to) {
+  std::fprintf(to,
+               "usage: quorrel-tool sweep FILE [--deadline A:B:STEP | --deadline-offset A:B:STEP]\n"
+               "                           [--interest X[,Y...]] [options]\n"
+               "\n"
+               "Solves one instance at every deadline from A to B, STEP apart (the deadline\n"
+               "itself, or its offset above the earliest end), and at every interest rate of\n"
+               "the list, and writes one row per point: file, deadline, offset, interest,\n"
+               "pctneg (or \"given\"), status, npv, nriter, reason. A:B takes the step 1, a\n"
+               "single number is one point; without either range the deadline is the one that\n"
+               "solve would take. FILE is a .gpr, .sch, .sm or .json project file.\n"
+               "\n"
+               "  --interest X,Y,...   the rates, each -10..10 (a project file's, else 0.01)\n"
+               "  --pctneg N           percentage of negative drawn cash flows, 0..100 (50)\n"
+               "  --cashflow-seed S    draw the cash flows from seed S (0, the program's)\n"
+               "  --cashflows CSV      given cash flows for a .gpr, .sch or .sm file (see solve)\n"
+               "  --format F           csv (one header line) or json (one array) (csv)\n"
+               "  --plot OUT.svg       draw the NPV against the deadline, one line per rate\n"
+               "\n"
+               "Exit status: 0 when every point is solved, 1 when the file cannot be used or a\n"
+               "point has no optimum (each said on standard error), 2 for a usage error.\n");
+}
+
+// Most points a sweep takes: far more than a plot can show.
+constexpr long long maxpoints = 1000000;
+
+struct range {
+  int from = 0, to = 0, step = 1;
+};
+
+// "A:B:STEP", "A:B" or "A"; false, with a complaint, when it is none of them
+// or leaves no point.
+bool parserange(const options &o, const char *name, const std::string &text, range &r) {
+  long long v[3] = {0, 0, 1};
+  int count = 0;
+  std::size_t from = 0;
+  bool ok = true;
+  while (ok && count < 3) {
+    std::size_t colon = text.find(':', from);
+    std::string part = text.substr(from, colon == std::string::npos ? colon : colon - from);
+    char *end = nullptr;
+    errno = 0;
+    v[count] = std::strtoll(part.c_str(), &end, 10);
+    ok = !part.empty() && *end == '\0' && errno == 0 && std::llabs(v[count]) <= maxdeadline;
+    ++count;
+    if (colon == std::string::npos) break;
+    from = colon + 1;
+    ok = ok && count < 3;
+  }
+  if (!ok) {
+    o.complain("--%s needs A:B:STEP, A:B or A, whole numbers within %d either way, not \"%s\"",
+               name, maxdeadline, text.c_str());
+    return false;
+  }
+  if (count == 1) v[1] = v[0];
+  if (v[2] <= 0) {
+    o.complain("--%s %s: the step must be above 0", name, text.c_str());
+    return false;
+  }
+  if (v[0] > v[1]) {
+    o.complain("--%s %s: the range is empty (%lld is above %lld)", name, text.c_str(), v[0], v[1]);
+    return false;
+  }
+  if ((v[1] - v[0]) / v[2] + 1 > maxpoints) {
+    o.complain("--%s %s: more than %lld points", name, text.c_str(), maxpoints);
+    return false;
+  }
+  r = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2])};
+  return true;
+}
+
+// "X" or "X,Y,...", each within -10..10.
+bool parserates(const options &o, const std::string &text, std::vector<double> &rates) {
+  rates.clear();
+  for (std::size_t from = 0;;) {
+    std::size_t comma = text.find(',', from);
+    std::string part = text.substr(from, comma == std::string::npos ? comma : comma - from);
+    char *end = nullptr;
+    double x = std::strtod(part.c_str(), &end);
+    if (part.empty() || *end != '\0' || !(x >= -10.0 && x <= 10.0)) {
+      o.complain("--interest needs numbers from -10 to 10 separated by commas, not \"%s\"",
+                 text.c_str());
+      return false;
+    }
+    rates.push_back(x);
+    if (comma == std::string::npos) return true;
+    from = comma + 1;
+  }
+}
+
+// One point of the sweep, and what its solve gave.
+struct point {
+  int deadline = 0, offset = 0;
+  double interest = 0.0;
+  bool solved = false;
+  failure kind = infeasible;
+  std::string reason;
+  double npv = 0.0;
+  int nriter = 0;
+};
+
+// A job: the prepared instance at one point, solved in `work` and `s`, which
+// belong to the worker that runs it.
+void solvepoint(const project &prepared, const instancesetup &setup, point &x, project &work,
+                searchstate &s) {
+  work = prepared;
+  instancesetup u = setup;
+  diagnosis d;
+  x.solved = setdeadline(work, u, x.deadline, d) && solve(work, s, x.interest, d);
+  x.offset = u.offset;
+  if (x.solved) {
+    x.npv = s.npv;
+    x.nriter = s.nriter;
+  } else {
+    x.kind = d.kind;
+    x.reason = d.reason;
+  }
+}
+
+std::string pctnegtext(const instancesetup &u) {
+  return u.given ? "given" : std::to_string(u.pctneg);
+}
+
+void writecsv(const std::string &file, const instancesetup &u, const std::vector<point> &points) {
+  std::printf("file,deadline,offset,interest,pctneg,status,npv,nriter,reason\n");
+  for (const point &x : points)
+    std::printf("%s,%d,%d,%s,%s,%s,%s,%s,%s\n", csvfield(file).c_str(), x.deadline, x.offset,
+                numbertext(x.interest).c_str(), pctnegtext(u).c_str(),
+                x.solved ? "optimal" : describe(x.kind).status,
+                x.solved ? numbertext(x.npv).c_str() : "",
+                x.solved ? std::to_string(x.nriter).c_str() : "", csvfield(x.reason).c_str());
+}
+
+void writejson(const std::string &file, const instancesetup &u, const std::vector<point> &points) {
+  std::printf("[");
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const point &x = points[k];
+    std::printf("%s\n  {\"file\": %s, \"deadline\": %d, \"offset\": %d, \"interest\": %s, "
+                "\"pctneg\": %s, \"status\": %s, \"npv\": %s, \"nriter\": %s, \"reason\": %s}",
+                k > 0 ? "," : "", jsonstring(file).c_str(), x.deadline, x.offset,
+                numbertext(x.interest).c_str(),
+                u.given ? "\"given\"" : std::to_string(u.pctneg).c_str(),
+                jsonstring(x.solved ? "optimal" : describe(x.kind).status).c_str(),
+                x.solved ? numbertext(x.npv).c_str() : "null",
+                x.solved ? std::to_string(x.nriter).c_str() : "null",
+                x.solved ? "null" : jsonstring(x.reason).c_str());
+  }
+  std::printf(points.empty() ? "]\n" : "\n]\n");
+}
+
+} // namespace
+
+int sweepcommand(int argc, char **argv) {
+  options o("sweep", argc, argv);
+  if (o.flag("help")) {
+    usage(stdout);
+    return 0;
+  }
+  toolparams t;
+  std::string deadlines, offsets, rates, formatname = "csv", plot;
+  t.fixedinterest = o.given("interest");
+  if (!o.text("deadline", deadlines) || !o.text("deadline-offset", offsets) ||
+      !o.text("interest", rates) || !o.integer("pctneg", t.pctneg, 0, 100) ||
+      !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) || !o.text("cashflows", t.cashflows) ||
+      !o.text("format", formatname) || !o.text("plot", plot) || !o.finish())
+    return 2;
+  std::vector<std::string> files = o.words();
+  if (files.size() != 1) {
+    o.complain(files.empty() ? "no instance file given (see --help)"
+                             : "one instance file at a time (see --help)");
+    return 2;
+  }
+  const std::string file = files[0];
+  if (formatname != "csv" && formatname != "json") {
+    o.complain("--format is csv or json, not \"%s\"", formatname.c_str());
+    return 2;
+  }
+  if (!deadlines.empty() && !offsets.empty()) {
+    o.complain("give --deadline or --deadline-offset, not both");
+    return 2;
+  }
+  if (!t.cashflows.empty() && formatof(file) == fileformat::json) {
+    o.complain("--cashflows goes with a .gpr, .sch or .sm file");
+    return 2;
+  }
+  range r;
+  const bool absolute = !deadlines.empty();
+  if (absolute && !parserange(o, "deadline", deadlines, r)) return 2;
+  if (!offsets.empty() && !parserange(o, "deadline-offset", offsets, r)) return 2;
+  std::vector<double> rateslist;
+  if (!rates.empty() && !parserates(o, rates, rateslist)) return 2;
+
+  // The file, read and prepared once; the deadline it would take by itself
+  // gives the earliest end as read, from which the offsets count.
+  const int capacity = capacityfor(files);
+  project prepared(capacity);
+  instancesetup u;
+  diagnosis d;
+  bool read = readany(file, prepared, u.info, d);
+  if (read) read = prepareinstance(file, t, prepared, u, d);
+  if (!read) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), d.reason);
+    return 1;
+  }
+  const int rawend = u.deadline - u.offset;
+  if (rateslist.empty()) rateslist.push_back(u.interest);
+
+  std::vector<point> points;
+  for (double rate : rateslist) {
+    point x;
+    x.interest = rate;
+    if (deadlines.empty() && offsets.empty()) {
+      x.deadline = u.deadline;
+      points.push_back(x);
+      continue;
+    }
+    for (long long v = r.from; v <= r.to; v += r.step) {
+      x.deadline = static_cast<int>(absolute ? v : rawend + v);
+      points.push_back(x);
+    }
+  }
+
+  // The jobs, one per point, each from the prepared tables; a worker needs
+  // only its own `work` and `s`, and each job writes only its own point.
+  project work(capacity);
+  searchstate s(capacity);
+  {
+    progress bar(points.size(), "points");
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      bar.show(k);
+      solvepoint(prepared, u, points[k], work, s);
+    }
+  }
+
+  if (formatname == "csv") writecsv(file, u, points);
+  else writejson(file, u, points);
+  std::fflush(stdout);
+
+  int failed = 0;
+  const point *first = nullptr;
+  for (const point &x : points)
+    if (!x.solved) {
+      if (first == nullptr) first = &x;
+      ++failed;
+    }
+  if (first != nullptr) {
+    std::fprintf(stderr, "%s: deadline %d, interest %s: %s", file.c_str(), first->deadline,
+                 numbertext(first->interest).c_str(), first->reason.c_str());
+    if (failed > 1) std::fprintf(stderr, " (and %d more points without an optimum)", failed - 1);
+    std::fprintf(stderr, "\n");
+  }
+
+  if (!plot.empty()) {
+    sweepplot g;
+    g.name = instancename(file);
+    g.earliestend = u.earliestend;
+    g.subtitle = u.given ? std::string("given cash flows")
+                         : "drawn cash flows, " + std::to_string(u.pctneg) + "% negative";
+    g.subtitle += "; earliest end " + std::to_string(u.earliestend);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      if (g.series.empty() || g.series.back().interest != points[k].interest ||
+          (k > 0 && points[k].deadline <= points[k - 1].deadline))
+        g.series.push_back({points[k].interest, {}, {}});
+      g.series.back().deadline.push_back(points[k].deadline);
+      g.series.back().npv.push_back(points[k].solved ? points[k].npv : NAN);
+    }
+    if (!writesweepplot(plot.c_str(), g)) {
+      std::fprintf(stderr, "quorrel-tool sweep: cannot write %s: %s\n", plot.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  return failed > 0 ? 1 : 0;
+}

@@ -1,0 +1,178 @@
+#include "tools/sweepplot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/solvereport.h"
+#include "tools/svgtext.h"
+
+namespace {
+
+// Layout in pixels: the plot area, with room for the tick labels at the left
+// and the bottom and for the legend at the right.
+constexpr double width = 980, height = 600;
+constexpr double left = 100, right = 190, top = 76, bottom = 70;
+constexpr double plotwidth = width - left - right, plotheight = height - top - bottom;
+
+// Colours that stay apart for the colour-blind too; a ninth line repeats the
+// first colour with a dashed stroke.
+const char *const colours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                               "#e69f00", "#56b4e9", "#000000", "#999999"};
+constexpr std::size_t nrcolours = sizeof colours / sizeof colours[0];
+
+// Tick values from lo to hi, `step` apart, as text with just enough decimals.
+std::string ticktext(double v, double step) {
+  int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-9 ? 0.0 : v);
+  return buf;
+}
+
+} // namespace
+
+std::string sweepsvg(const sweepplot &p) {
+  // The ranges: every deadline of a series, every finite NPV.
+  double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+  std::size_t most = 0;
+  for (const sweepseries &s : p.series) {
+    most = std::max(most, s.deadline.size());
+    for (std::size_t k = 0; k < s.deadline.size(); ++k) {
+      x0 = std::min(x0, static_cast<double>(s.deadline[k]));
+      x1 = std::max(x1, static_cast<double>(s.deadline[k]));
+      if (std::isfinite(s.npv[k])) {
+        y0 = std::min(y0, s.npv[k]);
+        y1 = std::max(y1, s.npv[k]);
+      }
+    }
+  }
+  if (!(x0 <= x1)) x0 = 0, x1 = 1;
+  if (x1 - x0 < 1) x0 -= 0.5, x1 += 0.5;
+  if (!(y0 <= y1)) y0 = 0, y1 = 1;
+  if (y1 - y0 < 1e-9 * std::max(1.0, std::fabs(y0))) {
+    double pad = std::max(1.0, std::fabs(y0) * 0.05);
+    y0 -= pad;
+    y1 += pad;
+  }
+  const double ypad = (y1 - y0) * 0.06;
+  y0 -= ypad;
+  y1 += ypad;
+  auto X = [&](double x) { return left + (x - x0) / (x1 - x0) * plotwidth; };
+  auto Y = [&](double y) { return top + (y1 - y) / (y1 - y0) * plotheight; };
+
+  std::string svg;
+  svgadd(svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  svgadd(svg,
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+         "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n",
+         width, height, width, height);
+  svgadd(svg, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
+  svgadd(svg,
+         "<text x=\"%.0f\" y=\"28\" font-size=\"17\" font-weight=\"bold\">%s: best NPV "
+         "against the deadline</text>\n",
+         left, svgescaped(p.name).c_str());
+  svgadd(svg, "<text x=\"%.0f\" y=\"50\" font-size=\"12\">%s</text>\n", left,
+         svgescaped(p.subtitle).c_str());
+
+  // Grid, ticks and their labels.
+  const double xstep = std::max(1.0, roundstep((x1 - x0) / 10));
+  const double ystep = roundstep((y1 - y0) / 8);
+  svgadd(svg, "<g class=\"axes\" font-size=\"12\">\n");
+  for (double x = std::ceil(x0 / xstep) * xstep; x <= x1 + 1e-9; x += xstep) {
+    svgadd(svg,
+           "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#e4e4e4\"/>"
+           "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#444\"/>"
+           "<text x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
+           X(x), top, X(x), top + plotheight, X(x), top + plotheight, X(x), top + plotheight + 5,
+           X(x), top + plotheight + 20, ticktext(x, xstep).c_str());
+  }
+  for (double y = std::ceil(y0 / ystep) * ystep; y <= y1 + ystep * 1e-9; y += ystep) {
+    svgadd(svg,
+           "<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#e4e4e4\"/>"
+           "<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#444\"/>"
+           "<text x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
+           left, Y(y), left + plotwidth, Y(y), left - 5, Y(y), left, Y(y), left - 8, Y(y) + 4,
+           ticktext(y, ystep).c_str());
+  }
+  svgadd(svg,
+         "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
+         "stroke=\"#444\"/>\n",
+         left, top, plotwidth, plotheight);
+  svgadd(svg,
+         "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" text-anchor=\"middle\">deadline "
+         "(time units from the project start)</text>\n",
+         left + plotwidth / 2, height - 22);
+  svgadd(svg,
+         "<text transform=\"translate(24 %.0f) rotate(-90)\" font-size=\"13\" "
+         "text-anchor=\"middle\">net present value</text>\n",
+         top + plotheight / 2);
+  svgadd(svg, "</g>\n");
+
+  // The earliest end: no deadline before it can be met.
+  if (p.earliestend >= x0 && p.earliestend <= x1) {
+    double xe = X(p.earliestend);
+    svgadd(svg,
+           "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#6a1b9a\" "
+           "stroke-dasharray=\"5 4\"/>\n",
+           xe, top, xe, top + plotheight);
+    svgadd(svg,
+           "<text x=\"%.2f\" y=\"%.0f\" font-size=\"11\" fill=\"#6a1b9a\">earliest end "
+           "%d</text>\n",
+           xe + 4, top + 14, p.earliestend);
+  }
+
+  // One line per rate, broken where a point has no optimum.
+  const bool markers = most <= 60;
+  for (std::size_t k = 0; k < p.series.size(); ++k) {
+    const sweepseries &s = p.series[k];
+    const char *colour = colours[k % nrcolours];
+    const char *dash = k >= nrcolours ? " stroke-dasharray=\"7 4\"" : "";
+    std::string d;
+    bool pen = false;
+    for (std::size_t i = 0; i < s.deadline.size(); ++i) {
+      if (!std::isfinite(s.npv[i])) {
+        pen = false;
+        continue;
+      }
+      svgadd(d, "%s%.2f %.2f ", pen ? "L" : "M", X(s.deadline[i]), Y(s.npv[i]));
+      pen = true;
+    }
+    svgadd(svg,
+           "<path class=\"series\" data-interest=\"%s\" d=\"%s\" fill=\"none\" "
+           "stroke=\"%s\" stroke-width=\"%s\" stroke-linejoin=\"round\"%s/>\n",
+           numbertext(s.interest).c_str(), d.c_str(), colour, markers ? "2.2" : "1.6", dash);
+    for (std::size_t i = 0; markers && i < s.deadline.size(); ++i)
+      if (std::isfinite(s.npv[i]))
+        svgadd(svg,
+               "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3.5\" fill=\"%s\"><title>deadline %d, "
+               "interest %s: NPV %.2f</title></circle>\n",
+               X(s.deadline[i]), Y(s.npv[i]), colour, s.deadline[i], numbertext(s.interest).c_str(),
+               s.npv[i]);
+  }
+
+  // The legend, at the right of the plot.
+  const double lx = left + plotwidth + 22;
+  svgadd(svg,
+         "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" font-weight=\"bold\">interest "
+         "rate</text>\n",
+         lx, top + 12);
+  for (std::size_t k = 0; k < p.series.size(); ++k) {
+    double ly = top + 36 + 22 * static_cast<double>(k);
+    const char *dash = k >= nrcolours ? " stroke-dasharray=\"7 4\"" : "";
+    svgadd(svg,
+           "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" "
+           "stroke-width=\"2.5\"%s/><text x=\"%.0f\" y=\"%.0f\" font-size=\"13\">%s</text>\n",
+           lx, ly - 4, lx + 26, ly - 4, colours[k % nrcolours], dash, lx + 34, ly,
+           numbertext(p.series[k].interest).c_str());
+  }
+  svgadd(svg, "</svg>\n");
+  return svg;
+}
+
+bool writesweepplot(const char *path, const sweepplot &p) {
+  std::FILE *f = std::fopen(path, "w");
+  if (f == nullptr) return false;
+  std::string svg = sweepsvg(p);
+  bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+  return std::fclose(f) == 0 && ok;
+}

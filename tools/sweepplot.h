@@ -1,0 +1,26 @@
+// The plot of a sweep, as SVG: the best NPV against the deadline, one line per
+// interest rate, with labelled axes, round ticks and a legend. Points without
+// an optimum leave a gap; up to a few dozen points per line each gets a
+// marker, beyond that the line alone stays readable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct sweepseries {
+  double interest;
+  std::vector<int> deadline;
+  std::vector<double> npv; // NaN where the point has no optimum
+};
+
+struct sweepplot {
+  std::string name;     // the file, for the title
+  std::string subtitle; // the parameters that hold for every point
+  int earliestend;      // marked when it lies in the range shown
+  std::vector<sweepseries> series;
+};
+
+std::string sweepsvg(const sweepplot &p);
+
+// Writes it to `path`; false (with errno) when that fails.
+bool writesweepplot(const char *path, const sweepplot &p);
