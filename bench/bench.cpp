@@ -1,21 +1,14 @@
-// quorrel-bench: the program's solve side by side with COIN-OR Clp, and the
-// whole-run measurements of the program.
+// quorrel-bench: the program's solve side by side with COIN-OR Clp on the
+// strongest linear program of each instance (bench/solvelp.cpp), and whole runs
+// of the programs side by side.
 //
 //   quorrel-bench write DIR NRACT COUNT   the generated set of the table, as D1..DCOUNT.gpr
-//   quorrel-bench table [options]         the benchmark table (see usage)
+//   quorrel-bench table [options]         search against Clp in one process, per instance
+//   quorrel-bench whole [options]         whole runs: quorrel, the LP run, the plain read
+//   quorrel-bench scale [options]         generated networks of growing size, tool and Clp
+//   quorrel-bench threads [options]       whole runs of quorrel at several worker counts
 //
-// For every instance of a set: read it with the program's reader, solve it
-// with the program's search (resetsearch to NPV), and solve the same linear
-// program with Clp's dual simplex from a cold start (no presolve, no scaling,
-// tolerances 1e-9), in the variables
-// x_i = exp(-interest * (S_i - ES_i)): for every listed arc i -> j with a lag l,
-// exp(-interest*(ES_j - ES_i - l)) x_j <= x_i (every coefficient in (0, 1]); an
-// arc into activity 0 (the deadline arc) is a lower bound on x_i instead;
-// x_0 = 1; 0 <= x_i <= 1; maximise sum cf_i exp(-interest*(ES_i + dur_i)) x_i.
-// Both are timed with a steady clock in the same process, alternating, and the
-// two NPVs must agree to 1e-9 relative.
-#include <ClpSimplex.hpp>
-
+// Every NPV of the search must agree with Clp's to 1e-9 relative.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,15 +17,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "bench/network.h"
+#include "bench/runprocess.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
@@ -41,8 +34,6 @@
 #include "search/common.h"
 #include "search/search.h"
 #include "tests/testinstances.h"
-
-extern char **environ;
 
 namespace {
 
@@ -63,127 +54,43 @@ double quantile(std::vector<double> v, double q) {
 }
 double median(const std::vector<double> &v) { return quantile(v, 0.5); }
 
+// Least-squares slope of log y over log x.
+double slope(const std::vector<std::pair<double, double>> &xy) {
+  double mx = 0, my = 0;
+  for (auto [x, y] : xy) {
+    mx += std::log(x);
+    my += std::log(y);
+  }
+  mx /= static_cast<double>(xy.size());
+  my /= static_cast<double>(xy.size());
+  double sxy = 0, sxx = 0;
+  for (auto [x, y] : xy) {
+    sxy += (std::log(x) - mx) * (std::log(y) - my);
+    sxx += (std::log(x) - mx) * (std::log(x) - mx);
+  }
+  return sxx > 0 ? sxy / sxx : std::nan("");
+}
+
+double relative(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(a), 1e-300); }
+
 struct setting {
   const char *name;
   int pctneg, dlextra;
   double interest;
 };
+const setting base{"base", 50, 10, 0.01}, hard{"hard", 50, 1000, 0.05};
+
+std::string answers(int count, const setting &g) {
+  char text[128];
+  std::snprintf(text, sizeof text, "1\n%d\n%d\n%d\n%g\n", count, g.pctneg, g.dlextra, g.interest);
+  return text;
+}
 
 struct instanceset {
   std::string name;
   int nract = 0; // activities (for the growth fit); 0 when they vary
   int capacity = 1000;
   std::vector<std::string> texts;
-};
-
-// The reader's steps after the file: cash flows, earliest starts, deadline,
-// normalised lags; as the program does them for an instance it accepts.
-bool loadtext(project &p, const std::string &text, const setting &g, diagnosis &d) {
-  static numberreader in;
-  in.openmemory(text.data(), text.size());
-  if (!readgpr(p, in, d)) return false;
-  cashrng rng; // seed 0
-  return finishinstance(p, rng, g.pctneg, g.dlextra, nullptr, d);
-}
-
-// What a solve changes: st, which the reader leaves at the earliest starts.
-// Every solve starts from the state the program solves from, right after
-// reading.
-struct pristine {
-  std::vector<int> st;
-  void save(const project &p) { st.assign(p.st.begin(), p.st.begin() + p.nract); }
-  void restore(project &p) const { std::copy(st.begin(), st.end(), p.st.begin()); }
-};
-
-// The linear program of the network of the solve, as buildtree leaves it in the
-// search's arc tables (deadline arc included).
-struct lpmodel {
-  int ncol = 0, nrow = 0;
-  std::vector<int> start, index;
-  std::vector<double> value, collb, colub, obj, rowlb, rowub, weight;
-
-  void build(const project &p, const searchstate &s, const std::vector<int> &es, double interest) {
-    const int n = p.nract;
-    ncol = n;
-    struct arc {
-      int i, j;
-      double a; // 1/a of the text below
-    };
-    std::vector<arc> arcs;
-    std::vector<int> seen(n, -1);
-    std::vector<double> deadlinebound(n, 0.0);
-    for (int i = 0; i < n; ++i)
-      for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a) {
-        int j = s.archead[a];
-        int l = s.arclag[a];
-        if (j == i || seen[j] == i || l <= nolag / 2) continue; // no lag: never binding
-        seen[j] = i;
-        // x_j <= a x_i with a = exp(interest * slack at the earliest starts) >= 1;
-        // written as (1/a) x_j - x_i <= 0 so that no coefficient exceeds 1. An arc
-        // into activity 0 (the deadline arc), whose x is fixed at 1, is a bound.
-        double inv = std::exp(-interest * static_cast<double>(es[j] - es[i] - l));
-        if (j == 0) deadlinebound[i] = std::max(deadlinebound[i], inv);
-        else arcs.push_back({i, j, inv});
-      }
-    nrow = static_cast<int>(arcs.size());
-    std::vector<int> count(n + 1, 0);
-    for (const arc &a : arcs) {
-      ++count[a.i];
-      ++count[a.j];
-    }
-    start.assign(n + 1, 0);
-    for (int c = 0; c < n; ++c) start[c + 1] = start[c] + count[c];
-    index.assign(start[n], 0);
-    value.assign(start[n], 0.0);
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (int r = 0; r < nrow; ++r) { // row r: (1/a) x_j - x_i <= 0
-      index[fill[arcs[r].j]] = r;
-      value[fill[arcs[r].j]++] = arcs[r].a;
-      index[fill[arcs[r].i]] = r;
-      value[fill[arcs[r].i]++] = -1.0;
-    }
-    collb = deadlinebound;
-    colub.assign(n, 1.0);
-    collb[0] = 1.0;
-    obj.assign(n, 0.0);
-    weight.assign(n, 0.0);
-    for (int c = 1; c < n; ++c) {
-      weight[c] = p.cf[c] * std::exp(-interest * static_cast<double>(es[c] + p.dur[c]));
-      obj[c] = weight[c];
-    }
-    rowlb.assign(nrow, -COIN_DBL_MAX);
-    rowub.assign(nrow, 0.0);
-  }
-
-  // Cold start, dual simplex. Returns the NPV, NaN when Clp does not reach an optimum.
-  double solve() const {
-    ClpSimplex m;
-    m.setLogLevel(0);
-    m.loadProblem(ncol, nrow, start.data(), index.data(), value.data(), collb.data(), colub.data(),
-                  obj.data(), rowlb.data(), rowub.data());
-    m.setOptimizationDirection(-1.0);
-    // The variables are scaled already (every coefficient in (0, 1]); Clp's own
-    // scaling on top of that, or its default tolerances of 1e-7, leave some
-    // UBO1000 instances off by up to 80%. With these the NPVs agree to 1e-9.
-    m.scaling(0);
-    m.setPrimalTolerance(1e-9);
-    m.setDualTolerance(1e-9);
-    m.dual();
-    if (m.status() != 0) return std::nan("");
-    const double *x = m.getColSolution();
-    double v = 0.0;
-    for (int c = ncol - 1; c >= 1; --c) v += weight[c] * x[c];
-    return v;
-  }
-};
-
-struct setresult {
-  std::string set, setting;
-  int instances = 0, failed = 0, disagree = 0;
-  std::vector<double> search, clp, ratio, nriter;
-  double maxrel = 0.0;
-  double wholerun = -1, readonly = -1, peakmb = -1;
-  int runmismatch = -1; // instances whose results-file record differs from the in-process solve
 };
 
 // The file name of instance k, without a string concatenation that GCC 12
@@ -194,163 +101,12 @@ std::string gprname(std::size_t k) {
   return name;
 }
 
-// One set under one setting: every instance solved by both, `reps` times alternating.
-void measure(const instanceset &set, const setting &g, int reps, setresult &out,
-             std::vector<int> &nriters, std::vector<double> &npvs) {
-  static std::unique_ptr<project> p;
-  static std::unique_ptr<searchstate> s;
-  if (!p || p->maxact != set.capacity) {
-    p = std::make_unique<project>(set.capacity);
-    s = std::make_unique<searchstate>(set.capacity);
-  }
-  out.set = set.name;
-  out.setting = g.name;
-  nriters.assign(set.texts.size(), -1);
-  npvs.assign(set.texts.size(), 0.0);
-  for (std::size_t k = 0; k < set.texts.size(); ++k) {
-    diagnosis d;
-    if (!loadtext(*p, set.texts[k], g, d)) {
-      ++out.failed;
-      continue;
-    }
-    pristine keep;
-    keep.save(*p);
-    // Earliest starts of the normalised lags, the scale of the LP.
-    resetsearch(*p, *s);
-    if (!buildtree(*p, *s, d)) {
-      keep.restore(*p);
-      ++out.failed;
-      continue;
-    }
-    std::vector<int> es(p->st.begin(), p->st.begin() + p->nract);
-    lpmodel lp;
-    lp.build(*p, *s, es, g.interest);
-    std::vector<double> tq, tc;
-    double npv = 0.0, clpnpv = 0.0;
-    bool solved = true;
-    for (int r = 0; r < reps && solved; ++r) {
-      keep.restore(*p);
-      auto t0 = clk::now();
-      solved = solve(*p, *s, g.interest, d);
-      auto t1 = clk::now();
-      clpnpv = lp.solve();
-      auto t2 = clk::now();
-      tq.push_back(seconds(t0, t1));
-      tc.push_back(seconds(t1, t2));
-      npv = s->npv;
-    }
-    keep.restore(*p);
-    if (!solved) {
-      ++out.failed;
-      continue;
-    }
-    ++out.instances;
-    nriters[k] = s->nriter;
-    npvs[k] = npv;
-    double rel = std::fabs(npv - clpnpv) / std::max(std::fabs(npv), 1e-300);
-    if (!(rel <= 1e-9)) ++out.disagree;
-    if (std::isfinite(rel)) out.maxrel = std::max(out.maxrel, rel);
-    double mq = median(tq), mc = median(tc);
-    out.search.push_back(mq);
-    out.clp.push_back(mc);
-    out.ratio.push_back(mc / std::max(mq, 1e-9));
-    out.nriter.push_back(s->nriter);
-  }
-}
-
 void writeset(const instanceset &set, const fs::path &dir) {
   fs::create_directories(dir);
   for (std::size_t k = 0; k < set.texts.size(); ++k) {
     std::ofstream f(dir / gprname(k + 1), std::ios::binary);
     f << set.texts[k];
   }
-}
-
-// Wall time of `quorrel` over D1..Dn in `dir` with the answers piped in. With
-// `peak`, the run goes through GNU time, which reports the peak resident size
-// of quorrel alone (a child's own maximum would include this process, whose
-// memory it shares until it starts quorrel); `peakmb` gets it, in MB.
-double runquorrel(const fs::path &dir, int count, const setting &g, bool peak, double &peakmb) {
-  char answers[128];
-  std::snprintf(answers, sizeof answers, "1\n%d\n%d\n%d\n%g\n", count, g.pctneg, g.dlextra,
-                g.interest);
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[0], 0);
-  posix_spawn_file_actions_addclose(&fa, pipefd[1]);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  fs::path peakfile = fs::absolute(dir) / "peak.txt";
-  std::string peakname = peakfile.string();
-  char timeprog[] = "/usr/bin/time", format[] = "-f", percentm[] = "%M", to[] = "-o";
-  char *plain[] = {const_cast<char *>(QUORREL_BINARY), nullptr};
-  char *timed[] = {timeprog, format,          percentm,
-                   to,       peakname.data(), const_cast<char *>(QUORREL_BINARY),
-                   nullptr};
-  char **argv = peak ? timed : plain;
-  pid_t pid;
-  auto t0 = clk::now();
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(pipefd[0]);
-  if (rc != 0) {
-    close(pipefd[1]);
-    return -1;
-  }
-  if (write(pipefd[1], answers, std::strlen(answers)) < 0) {
-  }
-  close(pipefd[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  auto t1 = clk::now();
-  if (peak) {
-    std::ifstream f(peakfile);
-    double kb = -1024.0;
-    f >> kb;
-    peakmb = kb / 1024.0;
-    fs::remove(peakfile);
-  }
-  return seconds(t0, t1);
-}
-
-// Time to only read the files D1..Dn of `dir` with the program's reader.
-double readonly(const fs::path &dir, int count, int capacity) {
-  static std::unique_ptr<project> p;
-  if (!p || p->maxact != capacity) p = std::make_unique<project>(capacity);
-  static numberreader in;
-  auto t0 = clk::now();
-  for (int k = 1; k <= count; ++k) {
-    std::string name = (dir / gprname(static_cast<std::size_t>(k))).string();
-    diagnosis d;
-    if (in.openfile(name.c_str())) readgpr(*p, in, d);
-  }
-  return seconds(t0, clk::now());
-}
-
-// Number of records of output.txt whose iteration count differs from the
-// in-process solve (or that are missing), and the NPV as printed.
-int comparerecords(const fs::path &dir, const std::vector<int> &nriters,
-                   const std::vector<double> &npvs) {
-  std::ifstream f(dir / "output.txt");
-  std::vector<int> seen(nriters.size(), 0);
-  int bad = 0;
-  std::string line;
-  while (std::getline(f, line)) {
-    int prob, iter;
-    double npv, t;
-    if (std::sscanf(line.c_str(), "%d %d %lf %lf", &prob, &iter, &npv, &t) != 4) continue;
-    if (prob < 1 || prob > static_cast<int>(nriters.size())) continue;
-    seen[prob - 1] = 1;
-    char mine[64], theirs[64];
-    std::snprintf(mine, sizeof mine, "%8.2lf", npvs[prob - 1]);
-    std::snprintf(theirs, sizeof theirs, "%8.2lf", npv);
-    if (iter != nriters[prob - 1] || std::strcmp(mine, theirs) != 0) ++bad;
-  }
-  for (std::size_t k = 0; k < nriters.size(); ++k)
-    if (nriters[k] >= 0 && !seen[k]) ++bad;
-  return bad;
 }
 
 instanceset generated(int nract, int count) {
@@ -387,139 +143,549 @@ bool benchmarkset(const fs::path &folder, const std::string &name, instanceset &
   return !set.texts.empty();
 }
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: quorrel-bench write DIR NRACT COUNT\n"
-               "       quorrel-bench table [--count N] [--reps R] [--runs R] [--sets DIR]\n"
-               "                           [--work DIR] [--only NAME]\n"
-               "  --count N  generated instances per size (default 100)\n"
-               "  --reps R   repetitions of each solve, alternating (default 5)\n"
-               "  --runs R   whole runs of quorrel per set, median (default 3)\n"
-               "  --files N  at most N instances of each benchmark set (default all)\n"
-               "  --sets DIR the benchmark folders UBO500, UBO1000 (default ../shared/benchmarks)\n"
-               "  --work DIR where the instance files for the whole runs go (default bench-work)\n"
-               "  --only S   only the sets whose name contains S\n");
+// ---- table: the search and Clp in one process, instance by instance ----
+
+// The program's reading of an instance: the reader, then cash flows, earliest
+// starts, deadline and normalised lags, as for an instance it accepts.
+bool loadtext(project &p, const std::string &text, const setting &g, diagnosis &d) {
+  static numberreader in;
+  in.openmemory(text.data(), text.size());
+  if (!readgpr(p, in, d)) return false;
+  cashrng rng; // seed 0
+  return finishinstance(p, rng, g.pctneg, g.dlextra, nullptr, d);
 }
 
-int writecommand(int argc, char **argv) {
-  if (argc != 3) {
-    usage();
-    return 2;
+struct setresult {
+  int instances = 0, failed = 0, disagree = 0;
+  std::vector<double> search, clp, ratio, nriter, clpiter, rows, columns;
+  double maxrel = 0.0;
+};
+
+// One set under one setting: every instance solved by both, `reps` times,
+// alternating. The search's time is solve() (its earliest starts, tree and
+// iterations); Clp's is solvelp() (latest starts, model, load, dual simplex).
+// Both start from an instance as read.
+void measure(const instanceset &set, const setting &g, int reps, setresult &out) {
+  static std::unique_ptr<project> p;
+  static std::unique_ptr<searchstate> s;
+  if (!p || p->maxact != set.capacity) {
+    p = std::make_unique<project>(set.capacity);
+    s = std::make_unique<searchstate>(set.capacity);
   }
-  writeset(generated(std::atoi(argv[1]), std::atoi(argv[2])), argv[0]);
-  return 0;
+  const lpsetting lg{g.pctneg, g.dlextra, g.interest};
+  for (const std::string &text : set.texts) {
+    network net;
+    std::string why;
+    diagnosis d;
+    if (!readnetwork(text.data(), text.size(), lg, net, why) || !loadtext(*p, text, g, d)) {
+      ++out.failed;
+      continue;
+    }
+    std::vector<double> tq, tc;
+    bool solved = true;
+    lpresult lp;
+    for (int r = 0; r < reps && solved; ++r) {
+      if (r > 0) loadtext(*p, text, g, d);
+      auto t0 = clk::now();
+      solved = solve(*p, *s, g.interest, d);
+      auto t1 = clk::now();
+      lp = solvelp(net, g.interest);
+      auto t2 = clk::now();
+      tq.push_back(seconds(t0, t1));
+      tc.push_back(seconds(t1, t2));
+    }
+    if (!solved || !lp.optimal) {
+      ++out.failed;
+      continue;
+    }
+    ++out.instances;
+    double rel = relative(s->npv, lp.npv);
+    if (!(rel <= 1e-9)) ++out.disagree;
+    if (std::isfinite(rel)) out.maxrel = std::max(out.maxrel, rel);
+    double mq = median(tq), mc = median(tc);
+    out.search.push_back(mq);
+    out.clp.push_back(mc);
+    out.ratio.push_back(mc / std::max(mq, 1e-9));
+    out.nriter.push_back(s->nriter);
+    out.clpiter.push_back(lp.iterations);
+    out.rows.push_back(lp.rows);
+    out.columns.push_back(lp.columns);
+  }
 }
 
-int tablecommand(int argc, char **argv) {
-  int count = 100, reps = 5, runs = 3, files = 1000;
+struct options {
+  int count = 100, reps = 5, runs = 5, files = 1000, instances = 10000;
+  std::vector<int> sizes{1000, 10000, 100000};
   fs::path sets = fs::path(QUORREL_SOURCE_DIR) / ".." / "shared" / "benchmarks";
   fs::path work = "bench-work";
   std::string only;
-  for (int a = 0; a < argc; ++a) {
-    std::string o = argv[a];
-    if (a + 1 >= argc) {
-      usage();
-      return 2;
-    }
-    if (o == "--count") count = std::atoi(argv[++a]);
-    else if (o == "--reps") reps = std::atoi(argv[++a]);
-    else if (o == "--runs") runs = std::atoi(argv[++a]);
-    else if (o == "--files") files = std::atoi(argv[++a]);
-    else if (o == "--sets") sets = argv[++a];
-    else if (o == "--work") work = argv[++a];
-    else if (o == "--only") only = argv[++a];
-    else {
-      usage();
-      return 2;
-    }
-  }
+};
+
+std::vector<instanceset> benchmarksets(const options &o) {
   std::vector<instanceset> all;
-  for (int n : {100, 500, 1000}) all.push_back(generated(n, count));
   for (const char *name : {"UBO500", "UBO1000"}) {
     instanceset set;
-    if (benchmarkset(sets / name, name, set)) {
-      if (static_cast<int>(set.texts.size()) > files) set.texts.resize(files);
+    if (benchmarkset(o.sets / name, name, set)) {
+      if (static_cast<int>(set.texts.size()) > o.files) set.texts.resize(o.files);
       all.push_back(std::move(set));
-    } else std::fprintf(stderr, "quorrel-bench: %s not found under %s\n", name, sets.c_str());
+    } else std::fprintf(stderr, "quorrel-bench: %s not found under %s\n", name, o.sets.c_str());
   }
-  const setting settings[] = {{"base", 50, 10, 0.01}, {"hard", 50, 1000, 0.05}};
+  return all;
+}
+
+int tablecommand(const options &o) {
+  std::vector<instanceset> all;
+  for (int n : {100, 500, 1000}) all.push_back(generated(n, o.count));
+  for (instanceset &set : benchmarksets(o)) all.push_back(std::move(set));
 
   std::printf("| set | setting | instances | median nriter | search median (ms) | search p90 (ms) "
-              "| Clp median (ms) | Clp/search (median) | max rel. NPV diff | whole run (ms) "
-              "| read only (ms) | run/read | peak RSS (MB) | records differ |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+              "| Clp median (ms) | Clp/search (median) | max rel. NPV diff | LP columns, rows "
+              "(median) | Clp iterations (median) |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
-  std::vector<std::pair<double, double>> growth; // (log n, log search time) per instance
+  std::vector<std::pair<double, double>> growq, growc;
   bool allagree = true;
   for (const instanceset &set : all) {
-    if (!only.empty() && set.name.find(only) == std::string::npos) continue;
-    fs::path dir = work / set.name;
-    bool runnable = set.capacity <= 1000;
-    if (runnable) writeset(set, dir);
-    for (const setting &g : settings) {
+    if (!o.only.empty() && set.name.find(o.only) == std::string::npos) continue;
+    for (const setting &g : {base, hard}) {
       setresult r;
-      std::vector<int> nriters;
-      std::vector<double> npvs;
-      measure(set, g, reps, r, nriters, npvs);
+      measure(set, g, o.reps, r);
       if (r.disagree > 0 || r.failed > 0) allagree = false;
-      if (set.nract > 0 && std::strcmp(g.name, "base") == 0)
-        for (double t : r.search) growth.push_back({std::log(set.nract), std::log(t)});
-      if (runnable) {
-        const int files = static_cast<int>(set.texts.size());
-        std::vector<double> w, ro;
-        for (int k = 0; k < runs; ++k) {
-          double unused = 0;
-          w.push_back(runquorrel(dir, files, g, false, unused));
-          ro.push_back(readonly(dir, files, set.capacity));
+      if (set.nract > 0 && &g == &base)
+        for (std::size_t k = 0; k < r.search.size(); ++k) {
+          growq.push_back({set.nract, r.search[k]});
+          growc.push_back({set.nract, r.clp[k]});
         }
-        r.wholerun = median(w);
-        r.readonly = median(ro);
-        runquorrel(dir, files, g, true, r.peakmb);
-        r.runmismatch = comparerecords(dir, nriters, npvs);
-        if (r.runmismatch != 0) allagree = false;
-      }
-      auto ms = [](double t) { return t * 1e3; };
-      char run[32] = "n/a", read[32] = "n/a", ratio[32] = "n/a", peak[32] = "n/a",
-           differ[32] = "n/a";
-      if (r.wholerun >= 0) {
-        std::snprintf(run, sizeof run, "%.1f", ms(r.wholerun));
-        std::snprintf(read, sizeof read, "%.1f", ms(r.readonly));
-        std::snprintf(ratio, sizeof ratio, "%.2f", r.wholerun / r.readonly);
-        std::snprintf(peak, sizeof peak, "%.1f", r.peakmb);
-        std::snprintf(differ, sizeof differ, "%d", r.runmismatch);
-      }
       char note[64] = "";
       if (r.failed > 0 || r.disagree > 0)
         std::snprintf(note, sizeof note, " (%d failed, %d disagree)", r.failed, r.disagree);
-      std::printf("| %s | %s | %d%s | %.0f | %.4f | %.4f | %.3f | %.0f | %.1e | %s | %s | %s | %s "
-                  "| %s |\n",
-                  r.set.c_str(), r.setting.c_str(), r.instances, note, median(r.nriter),
-                  ms(median(r.search)), ms(quantile(r.search, 0.9)), ms(median(r.clp)),
-                  median(r.ratio), r.maxrel, run, read, ratio, peak, differ);
+      std::printf(
+          "| %s | %s | %d%s | %.0f | %.4f | %.4f | %.3f | %.1f | %.1e | %.0f, %.0f | %.0f |\n",
+          set.name.c_str(), g.name, r.instances, note, median(r.nriter), 1e3 * median(r.search),
+          1e3 * quantile(r.search, 0.9), 1e3 * median(r.clp), median(r.ratio), r.maxrel,
+          median(r.columns), median(r.rows), median(r.clpiter));
       std::fflush(stdout);
     }
   }
-  if (growth.size() >= 2) {
-    double mx = 0, my = 0;
-    for (auto [x, y] : growth) {
-      mx += x;
-      my += y;
-    }
-    mx /= static_cast<double>(growth.size());
-    my /= static_cast<double>(growth.size());
-    double sxy = 0, sxx = 0;
-    for (auto [x, y] : growth) {
-      sxy += (x - mx) * (y - my);
-      sxx += (x - mx) * (x - mx);
-    }
-    std::printf("\nGrowth of the search time, generated 100 to 1000 activities (base setting): "
-                "time ~ n^%.2f (least squares over all instances)\n",
-                sxy / sxx);
-  }
-  std::printf("\n%s\n", allagree ? "All NPVs agree with Clp to 1e-9 relative; every results-file "
-                                   "record matches the in-process solve."
+  if (growq.size() >= 2)
+    std::printf("\nGrowth, generated 100 to 1000 activities (base setting, least squares over all "
+                "instances): search time ~ n^%.2f, Clp time ~ n^%.2f\n",
+                slope(growq), slope(growc));
+  std::printf("\n%s\n", allagree ? "All NPVs agree with Clp to 1e-9 relative."
                                  : "SOME INSTANCES FAILED OR DISAGREE (see the table).");
   return allagree ? 0 : 1;
+}
+
+// ---- whole runs ----
+
+// Records of output.txt: number -> (iterations, NPV); the statistics lines
+// that follow have other shapes.
+std::map<int, std::pair<int, double>> quorrelrecords(const fs::path &file) {
+  std::map<int, std::pair<int, double>> out;
+  std::ifstream f(file);
+  std::string line;
+  while (std::getline(f, line)) {
+    int prob, iter;
+    double npv, t;
+    char extra;
+    if (std::sscanf(line.c_str(), "%d %d %lf %lf %c", &prob, &iter, &npv, &t, &extra) == 4)
+      out[prob] = {iter, npv};
+  }
+  return out;
+}
+
+// Records of lp-output.txt: number -> (NPV, solve seconds).
+std::map<int, std::pair<double, double>> lprecords(const fs::path &file) {
+  std::map<int, std::pair<double, double>> out;
+  std::ifstream f(file);
+  std::string line;
+  while (std::getline(f, line)) {
+    int prob, iter;
+    double npv, t;
+    if (std::sscanf(line.c_str(), "%d %d %lf %lf", &prob, &iter, &npv, &t) == 4)
+      out[prob] = {npv, t};
+  }
+  return out;
+}
+
+std::string workers(int k) { return "QUORREL_THREADS=" + std::to_string(k); }
+
+struct wholeentry {
+  std::string name;
+  processrun run;
+  std::vector<double> wall;
+  double peakmb = -1;
+};
+
+// The programs in turn, `runs` rounds after one round not counted; then one
+// run each under GNU time for the peak. Ratios are taken round by round, so
+// that a drift of the machine's speed falls on both sides.
+void runside(std::vector<wholeentry> &e, int runs) {
+  for (int round = -1; round < runs; ++round)
+    for (wholeentry &x : e) {
+      processresult r = runprocess(x.run);
+      if (!r.ran)
+        std::fprintf(stderr, "quorrel-bench: %s did not finish cleanly\n", x.name.c_str());
+      if (round >= 0) x.wall.push_back(r.seconds);
+    }
+  for (wholeentry &x : e) {
+    processrun p = x.run;
+    p.peak = true;
+    x.peakmb = runprocess(p).peakmb;
+  }
+}
+
+double medianratio(const wholeentry &a, const wholeentry &b) {
+  std::vector<double> r;
+  for (std::size_t k = 0; k < a.wall.size() && k < b.wall.size(); ++k)
+    r.push_back(a.wall[k] / b.wall[k]);
+  return median(r);
+}
+
+int wholecommand(const options &o) {
+  std::vector<instanceset> sets;
+  for (instanceset &set : benchmarksets(o))
+    if (set.capacity <= 1000) sets.push_back(std::move(set)); // quorrel holds 1000
+  sets.push_back(generated(1000, o.count));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::printf("| set | files | quorrel, 1 worker (ms) | quorrel, %u workers (ms) | LP run (ms) "
+              "| plain read (ms) | 1 worker / plain read | %u workers / plain read "
+              "| LP run / 1 worker | LP run / %u workers | peak RSS (MB): 1 worker, %u workers, "
+              "LP run, plain read | max rel. NPV diff, LP run vs search | records differ |\n",
+              cores, cores, cores, cores);
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+  bool allagree = true;
+  for (const instanceset &set : sets) {
+    if (!o.only.empty() && set.name.find(o.only) == std::string::npos) continue;
+    const fs::path dir = fs::absolute(o.work / set.name);
+    fs::remove_all(dir);
+    writeset(set, dir);
+    const int files = static_cast<int>(set.texts.size());
+    const std::string last = std::to_string(files);
+    std::vector<wholeentry> e(4);
+    e[0].name = "quorrel, 1 worker";
+    e[0].run = {{QUORREL_BINARY}, dir.string(), answers(files, base), "/dev/null", {workers(1)}};
+    e[1].name = "quorrel, all workers";
+    e[1].run = {{QUORREL_BINARY},
+                dir.string(),
+                answers(files, base),
+                "/dev/null",
+                {workers(static_cast<int>(cores))}};
+    e[2].name = "LP run";
+    e[2].run = {{QUORREL_LP, "1", last, "50", "10", "0.01"}, dir.string(), "", "/dev/null", {}};
+    e[3].name = "plain read";
+    e[3].run = {{QUORREL_PLAINREAD, "1", last}, dir.string(), "", "/dev/null", {}};
+    runside(e, o.runs);
+
+    // quorrel prints the NPV to two decimals: a record differs when the LP's
+    // NPV rounds otherwise; the relative difference is taken from the
+    // in-process search, which has every digit.
+    auto q = quorrelrecords(dir / "output.txt");
+    auto l = lprecords(dir / "lp-output.txt");
+    int differ = 0;
+    for (int k = 1; k <= files; ++k) {
+      auto a = q.find(k);
+      auto b = l.find(k);
+      if (a == q.end() || b == l.end()) {
+        ++differ;
+        continue;
+      }
+      char x[64], y[64];
+      std::snprintf(x, sizeof x, "%8.2lf", a->second.second);
+      std::snprintf(y, sizeof y, "%8.2lf", b->second.first);
+      if (std::strcmp(x, y) != 0 && std::fabs(a->second.second - b->second.first) > 0.0100001)
+        ++differ;
+    }
+    static std::unique_ptr<project> p;
+    static std::unique_ptr<searchstate> s;
+    if (!p) {
+      p = std::make_unique<project>(1000);
+      s = std::make_unique<searchstate>(1000);
+    }
+    double maxrel = 0;
+    for (int k = 1; k <= files; ++k) {
+      diagnosis d;
+      auto b = l.find(k);
+      if (b == l.end() || !loadtext(*p, set.texts[k - 1], base, d) ||
+          !solve(*p, *s, base.interest, d)) {
+        ++differ;
+        continue;
+      }
+      maxrel = std::max(maxrel, relative(s->npv, b->second.first));
+    }
+    if (differ > 0 || !(maxrel <= 1e-9)) allagree = false;
+    std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %.1f, %.1f, "
+                "%.1f, %.1f | %.1e | %d |\n",
+                set.name.c_str(), files, 1e3 * median(e[0].wall), 1e3 * median(e[1].wall),
+                1e3 * median(e[2].wall), 1e3 * median(e[3].wall), medianratio(e[0], e[3]),
+                medianratio(e[1], e[3]), medianratio(e[2], e[0]), medianratio(e[2], e[1]),
+                e[0].peakmb, e[1].peakmb, e[2].peakmb, e[3].peakmb, maxrel, differ);
+    std::fflush(stdout);
+  }
+  std::printf("\n%s\n", allagree ? "Every record of the LP runs agrees with quorrel's."
+                                 : "SOME RECORDS DIFFER (see the table).");
+  return allagree ? 0 : 1;
+}
+
+// ---- scale: generated networks of growing size ----
+
+std::vector<std::string> csvfields(const std::string &line) {
+  std::vector<std::string> f;
+  std::string cur;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) {
+      f.push_back(cur);
+      cur.clear();
+    } else cur += c;
+  }
+  f.push_back(cur);
+  return f;
+}
+
+int scalecommand(const options &o) {
+  std::printf(
+      "| activities | instances | tool solve median (s) | tool peak RSS (MB) | Clp median "
+      "(s) | Clp peak RSS (MB) | Clp/tool (median) | max rel. NPV diff | median nriter |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+  std::vector<std::pair<double, double>> tooltime, toolmem, clptime, clpmem;
+  bool allagree = true;
+  for (int n : o.sizes) {
+    const fs::path dir = fs::absolute(o.work / ("scale" + std::to_string(n)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string count = std::to_string(o.count);
+    processrun gen{{QUORREL_TOOL, "generate", "--activities", std::to_string(n), "--count", count,
+                    "--seed", std::to_string(n), "--out", dir.string()},
+                   "",
+                   "",
+                   "/dev/null",
+                   {}};
+    if (!runprocess(gen).ran) {
+      std::printf("| %d | the generator refuses this size | | | | | | | |\n", n);
+      std::fflush(stdout);
+      continue;
+    }
+    processrun tool{{QUORREL_TOOL, "solve", "--pctneg", "50", "--deadline-offset", "10",
+                     "--interest", "0.01", "--format", "csv"},
+                    dir.string(),
+                    "",
+                    (dir / "tool.csv").string(),
+                    {},
+                    true};
+    for (int k = 1; k <= o.count; ++k) tool.argv.push_back(gprname(static_cast<std::size_t>(k)));
+    processresult tr = runprocess(tool);
+    processrun lp{
+        {QUORREL_LP, "1", count, "50", "10", "0.01"}, dir.string(), "", "/dev/null", {}, true};
+    processresult lr = runprocess(lp);
+
+    std::map<int, std::pair<double, int>> toolrows; // number -> (seconds, nriter); npv below
+    std::map<int, double> toolnpv;
+    std::ifstream csv(dir / "tool.csv");
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+      std::vector<std::string> f = csvfields(line);
+      if (f.size() < 7 || f[1] != "optimal") continue;
+      int k = std::atoi(f[0].c_str() + 1);
+      toolrows[k] = {std::atof(f[6].c_str()), std::atoi(f[3].c_str())};
+      toolnpv[k] = std::atof(f[4].c_str());
+    }
+    auto l = lprecords(dir / "lp-output.txt");
+    std::vector<double> ts, cs, ratio, iters;
+    double maxrel = 0;
+    int solved = 0;
+    for (int k = 1; k <= o.count; ++k) {
+      auto a = toolrows.find(k);
+      auto b = l.find(k);
+      if (a == toolrows.end() || b == l.end()) continue;
+      ++solved;
+      ts.push_back(a->second.first);
+      iters.push_back(a->second.second);
+      cs.push_back(b->second.second);
+      ratio.push_back(b->second.second / std::max(a->second.first, 1e-9));
+      maxrel = std::max(maxrel, relative(toolnpv[k], b->second.first));
+    }
+    if (solved < o.count || !(maxrel <= 1e-9)) allagree = false;
+    auto shown = [](double v, const char *fmt) {
+      char s[32] = "n/a";
+      if (v > 0) std::snprintf(s, sizeof s, fmt, v);
+      return std::string(s);
+    };
+    bool toolran = !ts.empty(), lpran = !cs.empty();
+    std::printf("| %d | %d | %s | %s | %s | %s | %s | %s | %s |\n", n, solved,
+                toolran ? shown(median(ts), "%.4f").c_str() : "n/a",
+                toolran ? shown(tr.peakmb, "%.1f").c_str() : "n/a",
+                lpran ? shown(median(cs), "%.4f").c_str() : "n/a",
+                lpran ? shown(lr.peakmb, "%.1f").c_str() : "n/a",
+                toolran && lpran ? shown(median(ratio), "%.1f").c_str() : "n/a",
+                toolran && lpran ? shown(maxrel + 1e-300, "%.1e").c_str() : "n/a",
+                toolran ? shown(median(iters), "%.0f").c_str() : "n/a");
+    std::fflush(stdout);
+    if (toolran) {
+      tooltime.push_back({n, median(ts)});
+      toolmem.push_back({n, tr.peakmb});
+    }
+    if (lpran) {
+      clptime.push_back({n, median(cs)});
+      clpmem.push_back({n, lr.peakmb});
+    }
+  }
+  auto fit = [](const std::vector<std::pair<double, double>> &v) {
+    char s[32] = "n/a";
+    if (v.size() >= 2) std::snprintf(s, sizeof s, "n^%.2f", slope(v));
+    return std::string(s);
+  };
+  std::printf("\nFitted growth (least squares over the sizes): tool time ~ %s, tool memory ~ %s; "
+              "Clp time ~ %s, Clp memory ~ %s\n",
+              fit(tooltime).c_str(), fit(toolmem).c_str(), fit(clptime).c_str(),
+              fit(clpmem).c_str());
+  std::printf("\n%s\n", allagree ? "Every instance solved by both; all NPVs agree to 1e-9 relative."
+                                 : "SOME INSTANCES FAILED OR DISAGREE (see the table).");
+  return allagree ? 0 : 1;
+}
+
+// ---- threads: whole runs of quorrel at several worker counts ----
+
+// output.txt without the times, to compare runs.
+std::string recordsonly(const fs::path &file) {
+  std::ifstream f(file);
+  std::ostringstream out;
+  std::string line;
+  while (std::getline(f, line)) {
+    int prob, iter;
+    double npv, t;
+    char extra;
+    if (std::sscanf(line.c_str(), "%d %d %lf %lf %c", &prob, &iter, &npv, &t, &extra) == 4)
+      out << prob << ' ' << iter << ' ' << npv << '\n';
+    else if (line.find("average") == std::string::npos &&
+             line.find("deviation") == std::string::npos)
+      out << line << '\n';
+  }
+  return out.str();
+}
+
+int threadscommand(const options &o) {
+  struct batch {
+    std::string name;
+    fs::path dir;
+    int files;
+  };
+  std::vector<batch> batches;
+  {
+    const fs::path dir = fs::absolute(o.work / ("threads500x" + std::to_string(o.instances)));
+    if (!fs::exists(dir / gprname(static_cast<std::size_t>(o.instances)))) {
+      fs::remove_all(dir);
+      processrun gen{{QUORREL_TOOL, "generate", "--activities", "500", "--count",
+                      std::to_string(o.instances), "--seed", "500", "--out", dir.string()},
+                     "",
+                     "",
+                     "/dev/null",
+                     {}};
+      runprocess(gen);
+    }
+    batches.push_back({"generated 500 x " + std::to_string(o.instances), dir, o.instances});
+  }
+  for (instanceset &set : benchmarksets(o))
+    if (set.name == "UBO500") {
+      const fs::path dir = fs::absolute(o.work / set.name);
+      writeset(set, dir);
+      batches.push_back({"UBO500", dir, static_cast<int>(set.texts.size())});
+    }
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<int> counts{1, 2, 4, 8};
+  if (std::find(counts.begin(), counts.end(), cores) == counts.end()) counts.push_back(cores);
+
+  std::printf("| batch | workers | cores | whole run (s, median) | speed-up over 1 worker "
+              "| peak RSS (MB) | output.txt as with 1 worker |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+  for (const batch &b : batches) {
+    std::vector<wholeentry> e;
+    for (int k : counts) {
+      wholeentry x;
+      x.name = std::to_string(k);
+      x.run = {{QUORREL_BINARY}, b.dir.string(), answers(b.files, base), "/dev/null", {workers(k)}};
+      e.push_back(x);
+    }
+    wholeentry pinned;
+    pinned.name = "2 on cores 0,1";
+    pinned.run = {{"/usr/bin/taskset", "-c", "0,1", QUORREL_BINARY},
+                  b.dir.string(),
+                  answers(b.files, base),
+                  "/dev/null",
+                  {workers(2)}};
+    e.push_back(pinned);
+    // The serial run's records, to compare the others with.
+    runprocess(e[0].run);
+    const std::string serial = recordsonly(b.dir / "output.txt");
+    std::vector<bool> same(e.size(), true);
+    for (int round = -1; round < o.runs; ++round)
+      for (std::size_t k = 0; k < e.size(); ++k) {
+        fs::remove(b.dir / "output.txt");
+        processresult r = runprocess(e[k].run);
+        if (round >= 0) e[k].wall.push_back(r.seconds);
+        if (recordsonly(b.dir / "output.txt") != serial) same[k] = false;
+      }
+    for (wholeentry &x : e) {
+      processrun p = x.run;
+      p.peak = true;
+      fs::remove(b.dir / "output.txt");
+      x.peakmb = runprocess(p).peakmb;
+    }
+    for (std::size_t k = 0; k < e.size(); ++k) {
+      bool ispinned = k + 1 == e.size();
+      std::printf("| %s | %s | %s | %.3f | %.2f | %.1f | %s |\n", b.name.c_str(),
+                  ispinned ? "2" : e[k].name.c_str(), ispinned ? "0,1" : "any", median(e[k].wall),
+                  medianratio(e[0], e[k]), e[k].peakmb, same[k] ? "same" : "DIFFERENT");
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+void usage() {
+  std::fprintf(
+      stderr,
+      "usage: quorrel-bench write DIR NRACT COUNT\n"
+      "       quorrel-bench table|whole|scale|threads [options]\n"
+      "  --count N      table: generated instances per size (default 100); whole: the\n"
+      "                 generated 1000-activity set (100); scale: networks per size (3)\n"
+      "  --reps R       table: repetitions of each solve, alternating (default 5)\n"
+      "  --runs R       whole, threads: counted rounds of whole runs (default 5)\n"
+      "  --files N      at most N instances of each benchmark set (default all)\n"
+      "  --sizes A,B,.. scale: activities per network (default 1000,10000,100000)\n"
+      "  --instances N  threads: generated instances of 500 activities (default 10000)\n"
+      "  --sets DIR     the benchmark folders UBO500, UBO1000 (default ../shared/benchmarks)\n"
+      "  --work DIR     where the instance files for the whole runs go (default bench-work)\n"
+      "  --only S       table, whole: only the sets whose name contains S\n");
+}
+
+bool parse(int argc, char **argv, options &o, bool scale) {
+  if (scale) o.count = 3;
+  for (int a = 0; a < argc; ++a) {
+    std::string w = argv[a];
+    if (a + 1 >= argc) return false;
+    std::string v = argv[++a];
+    if (w == "--count") o.count = std::atoi(v.c_str());
+    else if (w == "--reps") o.reps = std::atoi(v.c_str());
+    else if (w == "--runs") o.runs = std::atoi(v.c_str());
+    else if (w == "--files") o.files = std::atoi(v.c_str());
+    else if (w == "--instances") o.instances = std::atoi(v.c_str());
+    else if (w == "--sets") o.sets = v;
+    else if (w == "--work") o.work = v;
+    else if (w == "--only") o.only = v;
+    else if (w == "--sizes") {
+      o.sizes.clear();
+      std::istringstream in(v);
+      for (std::string part; std::getline(in, part, ',');)
+        o.sizes.push_back(std::atoi(part.c_str()));
+    } else return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -530,8 +696,23 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::string command = argv[1];
-  if (command == "write") return writecommand(argc - 2, argv + 2);
-  if (command == "table") return tablecommand(argc - 2, argv + 2);
+  if (command == "write") {
+    if (argc != 5) {
+      usage();
+      return 2;
+    }
+    writeset(generated(std::atoi(argv[3]), std::atoi(argv[4])), argv[2]);
+    return 0;
+  }
+  options o;
+  if (!parse(argc - 2, argv + 2, o, command == "scale")) {
+    usage();
+    return 2;
+  }
+  if (command == "table") return tablecommand(o);
+  if (command == "whole") return wholecommand(o);
+  if (command == "scale") return scalecommand(o);
+  if (command == "threads") return threadscommand(o);
   usage();
   return 2;
 }
