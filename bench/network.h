@@ -35,8 +35,7 @@ struct lpsetting {
 
 // Reads the text of a .gpr file. False, with the reason in `why`, when the
 // text is not an instance, when a cycle of positive length or the deadline
-// leaves no schedule, or when some activity has no earliest start from the
-// start activity.
+// leaves no schedule.
 bool readnetwork(const char *text, std::size_t size, const lpsetting &g, network &net,
                  std::string &why);
 

@@ -204,13 +204,7 @@ bool readnetwork(const char *text, std::size_t size, const lpsetting &g, network
     return false;
   }
   net.es.resize(n);
-  for (int i = 0; i < n; ++i) {
-    if (st[i] < 0) {
-      why = "an activity has no earliest start from the start activity";
-      return false;
-    }
-    net.es[i] = static_cast<int>(st[i]);
-  }
+  for (int i = 0; i < n; ++i) net.es[i] = static_cast<int>(st[i]);
   // The deadline arc replaces whatever the end activity lists.
   net.head.resize(net.first[end] + 1);
   net.lag.resize(net.head.size());
