@@ -487,12 +487,21 @@ int scalecommand(const options &o) {
     std::ifstream csv(dir / "tool.csv");
     std::string line;
     std::getline(csv, line);
+    // The columns by their names in the header line.
+    std::vector<std::string> header = csvfields(line);
+    auto column = [&](const char *name) {
+      return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                      header.begin());
+    };
+    const std::size_t cfile = column("file"), cstatus = column("status"),
+                      cnriter = column("nriter"), cnpv = column("npv"),
+                      cseconds = column("seconds");
     while (std::getline(csv, line)) {
       std::vector<std::string> f = csvfields(line);
-      if (f.size() < 7 || f[1] != "optimal") continue;
-      int k = std::atoi(f[0].c_str() + 1);
-      toolrows[k] = {std::atof(f[6].c_str()), std::atoi(f[3].c_str())};
-      toolnpv[k] = std::atof(f[4].c_str());
+      if (f.size() != header.size() || f[cstatus] != "optimal") continue;
+      int k = std::atoi(f[cfile].c_str() + 1);
+      toolrows[k] = {std::atof(f[cseconds].c_str()), std::atoi(f[cnriter].c_str())};
+      toolnpv[k] = std::atof(f[cnpv].c_str());
     }
     auto l = lprecords(dir / "lp-output.txt");
     std::vector<double> ts, cs, ratio, iters;
@@ -522,7 +531,8 @@ int scalecommand(const options &o) {
                 lpran ? shown(median(cs), "%.4f").c_str() : "n/a",
                 lpran ? shown(lr.peakmb, "%.1f").c_str() : "n/a",
                 toolran && lpran ? shown(median(ratio), "%.1f").c_str() : "n/a",
-                toolran && lpran ? shown(maxrel + 1e-300, "%.1e").c_str() : "n/a",
+                toolran && lpran ? (maxrel > 0 ? shown(maxrel, "%.1e") : std::string("0")).c_str()
+                                 : "n/a",
                 toolran ? shown(median(iters), "%.0f").c_str() : "n/a");
     std::fflush(stdout);
     if (toolran) {
@@ -600,8 +610,8 @@ int threadscommand(const options &o) {
   if (std::find(counts.begin(), counts.end(), cores) == counts.end()) counts.push_back(cores);
 
   std::printf("| batch | workers | cores | whole run (s, median) | speed-up over 1 worker "
-              "| peak RSS (MB) | output.txt as with 1 worker |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+              "| peak RSS (MB) | RSS per added worker (MB) | output.txt as with 1 worker |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
   for (const batch &b : batches) {
     std::vector<wholeentry> e;
@@ -638,9 +648,12 @@ int threadscommand(const options &o) {
     }
     for (std::size_t k = 0; k < e.size(); ++k) {
       bool ispinned = k + 1 == e.size();
-      std::printf("| %s | %s | %s | %.3f | %.2f | %.1f | %s |\n", b.name.c_str(),
-                  ispinned ? "2" : e[k].name.c_str(), ispinned ? "0,1" : "any", median(e[k].wall),
-                  medianratio(e[0], e[k]), e[k].peakmb, same[k] ? "same" : "DIFFERENT");
+      int n = ispinned ? 2 : counts[k];
+      char added[32] = "";
+      if (n > 1) std::snprintf(added, sizeof added, "%.2f", (e[k].peakmb - e[0].peakmb) / (n - 1));
+      std::printf("| %s | %d | %s | %.3f | %.2f | %.1f | %s | %s |\n", b.name.c_str(), n,
+                  ispinned ? "0,1" : "any", median(e[k].wall), medianratio(e[0], e[k]), e[k].peakmb,
+                  added, same[k] ? "same" : "DIFFERENT");
     }
     std::fflush(stdout);
   }
