@@ -291,24 +291,27 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
     ASSERT_EQ(bars.size(), static_cast<std::size_t>(n));
     ASSERT_EQ(outlines.size(), static_cast<std::size_t>(n) + 1); // and the legend's
 
-    // The axis: x = x0 + scale * t, fitted to the earliest start and the latest finish.
-    std::vector<double> x(n), right(n);
+    // The axis: x = x0 + scale * t, fitted to the middles of the bars that lie
+    // furthest apart. A bar is drawn at least 2 pixels wide, about its middle.
+    std::vector<double> x(n), right(n), middle(n);
+    auto midtime = [&](int i) { return (s.rows[i].start + s.rows[i].finish) / 2.0; };
     int first = 0, last = 0;
     for (int i = 0; i < n; ++i) {
       const element &b = *bars[i];
       ASSERT_EQ(b.attr("data-activity"), std::to_string(i)) << "bars in activity order";
       x[i] = b.number("x");
       right[i] = x[i] + b.number("width");
-      if (s.rows[i].start < s.rows[first].start) first = i;
-      if (s.rows[i].finish > s.rows[last].finish) last = i;
+      middle[i] = (x[i] + right[i]) / 2;
+      if (midtime(i) < midtime(first)) first = i;
+      if (midtime(i) > midtime(last)) last = i;
       if (i > 0) {
         EXPECT_GT(b.number("y"), bars[i - 1]->number("y")) << "rows top down";
       }
       const int cf = s.rows[i].cashflow;
       EXPECT_TRUE(b.hasclass(cf > 0 ? "pos" : cf < 0 ? "neg" : "zero")) << "activity " << i;
     }
-    const double scale = (right[last] - x[first]) / (s.rows[last].finish - s.rows[first].start);
-    const double x0 = x[first] - scale * s.rows[first].start;
+    const double scale = (middle[last] - middle[first]) / (midtime(last) - midtime(first));
+    const double x0 = middle[first] - scale * midtime(first);
     ASSERT_GT(scale, 0);
     auto at = [&](double t) { return x0 + scale * t; };
     const double tolerance = 0.011; // coordinates are written to two decimals
@@ -316,8 +319,10 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
     std::vector<int> est = earliest(dir.path / file);
     int zero = 0;
     for (int i = 0; i < n; ++i) {
-      EXPECT_NEAR(x[i], at(s.rows[i].start), tolerance) << "start of activity " << i;
-      EXPECT_NEAR(right[i], at(s.rows[i].finish), tolerance) << "finish of activity " << i;
+      const double width = scale * (s.rows[i].finish - s.rows[i].start);
+      EXPECT_NEAR(middle[i], at(midtime(i)), tolerance) << "middle of activity " << i;
+      EXPECT_NEAR(right[i] - x[i], std::max(width, 2.0), 2 * tolerance)
+          << "width of activity " << i;
       const element &o = *outlines[i + 1];
       EXPECT_EQ(o.attr("data-activity"), std::to_string(i));
       EXPECT_NEAR(o.number("x"), at(est[i]), tolerance) << "earliest start of activity " << i;
@@ -336,9 +341,10 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
     std::snprintf(npv, sizeof npv, "NPV %.2f", std::strtod(s.npv.c_str(), nullptr));
     bool titled = false;
     for (const element &e : svg.children)
-      if (e.name == "text" && e.text.find(name) == 0 && e.text.find(npv) != std::string::npos)
+      if (e.name == "text" && e.text.find(file + ": ") == 0 &&
+          e.text.find(npv) != std::string::npos)
         titled = true;
-    EXPECT_TRUE(titled) << "a title with the name and " << npv;
+    EXPECT_TRUE(titled) << "a title with the path and " << npv;
 
     // Every row labelled on a small chart; on a large one fewer, still from 0.
     std::vector<const element *> labels;
@@ -361,7 +367,8 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
 }
 
 // A chart for each solved instance and none for the others; two files of one
-// name get two charts; a name that XML must escape still gives a valid chart.
+// name get two charts, each named after its path, and each csv row names its
+// chart; a name that XML must escape still gives a valid chart.
 TEST(Gantt, OneChartPerSolvedInstance) {
   tempdir dir;
   fs::create_directories(dir.path / "a");
@@ -369,18 +376,24 @@ TEST(Gantt, OneChartPerSolvedInstance) {
   writefile(dir.path / "a" / "P&1.gpr", network(1, 8));
   writefile(dir.path / "b" / "P&1.gpr", network(2, 9));
   EXPECT_EQ(run(dir.path, std::string(QUORREL_TOOL) +
-                              " solve --gantt charts 'a/P&1.gpr' 'b/P&1.gpr' missing.gpr "
-                              "> /dev/null 2>&1"),
+                              " solve --gantt charts --format csv 'a/P&1.gpr' 'b/P&1.gpr' "
+                              "missing.gpr ./a/../b/P\\&1.gpr > rows.csv 2> /dev/null"),
             1);
   std::set<std::string> charts;
   for (const auto &e : fs::directory_iterator(dir.path / "charts"))
     charts.insert(e.path().filename().string());
-  EXPECT_EQ(charts, (std::set<std::string>{"P&1.svg", "P&1-2.svg"}));
+  EXPECT_EQ(charts, (std::set<std::string>{"a-P&1.svg", "b-P&1.svg", "b-P&1-2.svg"}));
+  const std::string rows = readfile(dir.path / "rows.csv");
+  EXPECT_NE(rows.find("\na/P&1.gpr,optimal,"), std::string::npos) << rows;
+  EXPECT_NE(rows.find(",charts/a-P&1.svg\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find(",charts/b-P&1.svg\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find(",charts/b-P&1-2.svg\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\nmissing.gpr,not found,"), std::string::npos) << rows;
   for (const std::string &c : charts) {
     element svg = parsexml(readfile(dir.path / "charts" / c));
     std::vector<const element *> bars;
     svg.collect("bar", bars);
-    EXPECT_EQ(bars.size(), c == "P&1.svg" ? 8u : 9u) << c;
+    EXPECT_EQ(bars.size(), c == "a-P&1.svg" ? 8u : 9u) << c;
   }
 }
 

@@ -15,6 +15,7 @@ constexpr double plotwidth = width - left - right;
 constexpr double plottop = 104;      // below title, legend and the upper axis labels
 constexpr double chartheight = 1200; // rows share this once there are many
 constexpr double tallestrow = 22, thinnestrow = 1.2;
+constexpr double minbar = 2; // the narrowest bar drawn
 
 void add(std::string &svg, const char *fmt, ...)
 #if defined(__GNUC__)
@@ -174,12 +175,19 @@ std::string ganttsvg(const ganttchart &g) {
   for (int i = 0; i < n; ++i) {
     long long a = std::min(g.st[i], g.st[i] + g.dur[i]);
     double y = plottop + row * i + (row - bar) / 2;
+    // A bar narrower than a pixel or two (a short activity on a long time
+    // axis) is widened about its middle, so that every activity shows.
+    double xa = x(a), w = std::abs(g.dur[i]) * scale;
+    if (w < minbar) {
+      xa -= (minbar - w) / 2;
+      w = minbar;
+    }
     add(svg,
         "<rect class=\"bar %s\" data-activity=\"%d\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
         "height=\"%.2f\"><title>activity %d: start %d, finish %d, duration %d, cash flow %s, "
         "earliest start %d</title></rect>\n",
-        signclass(g.cf[i]), i, x(a), y, std::abs(g.dur[i]) * scale, bar, i, g.st[i],
-        g.st[i] + g.dur[i], g.dur[i], numbertext(g.cf[i]).c_str(), g.earliest[i]);
+        signclass(g.cf[i]), i, xa, y, w, bar, i, g.st[i], g.st[i] + g.dur[i], g.dur[i],
+        numbertext(g.cf[i]).c_str(), g.earliest[i]);
     if (g.dur[i] == 0) {
       double h = std::min(bar / 2 + 1, 6.0), xc = x(g.st[i]), yc = y + bar / 2;
       add(svg, "<path class=\"milestone %s\" d=\"M%.2f %.2fl%.2f %.2fl%.2f %.2fl%.2f %.2fz\"/>\n",

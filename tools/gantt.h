@@ -14,7 +14,7 @@
 #include "tools/loadinstance.h"
 
 struct ganttchart {
-  std::string name; // the instance, for the title
+  std::string name; // the instance's path, for the title
   double npv;
   toolparams params;
   int nract, deadline;

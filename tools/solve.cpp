@@ -48,19 +48,31 @@ void usage(std::FILE *to) {
           "  --schedule           add each activity: index (from 0, as in info.out), duration,\n"
           "                       cash flow, start, finish and discounted cash flow\n"
           "  --verify             check the certificate of optimality of each schedule\n"
-          "  --gantt DIR          write a Gantt chart DIR/<instance>.svg of each schedule\n"
+          "  --gantt DIR          write a Gantt chart of each schedule into DIR, named after\n"
+          "                       the file's path (UBO10/D1.gpr: DIR/UBO10-D1.svg); the csv\n"
+          "                       and json rows name it\n"
           "\n"
           "Exit status: 0 when every instance is solved (and its certificate holds), 1 when\n"
           "one is not, 2 for a usage error.\n");
 }
 
-// The chart's file name: the instance name, made unique within the run (two
-// folders may both hold a psp1.sch).
+// The chart's file name: the instance's path as given, without its
+// extension, its folders joined by "-" (UBO10/D1.gpr gives UBO10-D1.svg), so
+// that the charts of two files of one name stay apart and each says which file
+// it shows; the root and the ".." in front are left out. A name that two
+// paths still share (a/b-c.gpr and a-b/c.gpr, or one file given twice) gets
+// "-2", "-3", ... for the later ones.
 std::string chartpath(const std::string &dir, const std::string &file,
                       std::set<std::string> &taken) {
-  std::string base = instancename(file), name = base;
+  namespace fs = std::filesystem;
+  std::string base;
+  const fs::path path = fs::path(file).lexically_normal();
+  for (const fs::path &part : path.parent_path().relative_path())
+    if (part != ".." && !part.empty()) base += part.string() + "-";
+  base += path.stem().string();
+  std::string name = base;
   for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k);
-  return (std::filesystem::path(dir) / (name + ".svg")).string();
+  return (fs::path(dir) / (name + ".svg")).string();
 }
 
 } // namespace
@@ -121,7 +133,7 @@ int solvecommand(int argc, char **argv) {
 
   int width = 0;
   for (const std::string &f : files) width = std::max(width, static_cast<int>(f.size()));
-  solvereport report(stdout, format, withschedule, verify, width);
+  solvereport report(stdout, format, withschedule, verify, !ganttdir.empty(), width);
   progress bar(files.size(), "files");
   // The line is cleared before a report that would land on the same terminal.
   const bool outtoterminal = isatty(STDOUT_FILENO) != 0;
@@ -181,15 +193,12 @@ int solvecommand(int argc, char **argv) {
                             u.info.id.empty() ? "" : u.info.id[i],
                             u.info.name.empty() ? "" : u.info.name[i]});
     }
-    if (outtoterminal || !r.reason.empty()) bar.clear();
-    report.add(r);
-
     if (!ganttdir.empty()) {
       toolparams shown = t;
       shown.offset = u.offset;
       shown.interest = u.interest;
       std::string path = chartpath(ganttdir, file, charts);
-      ganttchart g{.name = instancename(file),
+      ganttchart g{.name = file,
                    .npv = s.npv,
                    .params = shown,
                    .nract = p.nract,
@@ -198,13 +207,17 @@ int solvecommand(int argc, char **argv) {
                    .cf = p.cf.data(),
                    .st = p.st.data(),
                    .earliest = earliest.data()};
-      if (!writegantt(path.c_str(), g)) {
+      if (writegantt(path.c_str(), g)) {
+        r.chart = path;
+      } else {
         bar.clear();
         std::fprintf(stderr, "quorrel-tool solve: cannot write %s: %s\n", path.c_str(),
                      std::strerror(errno));
         status = 1;
       }
     }
+    if (outtoterminal || !r.reason.empty()) bar.clear();
+    report.add(r);
   }
   report.finish();
   return status;

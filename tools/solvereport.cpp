@@ -67,8 +67,8 @@ std::string numbertext(double x) {
 }
 
 solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool withverify,
-                         int width)
-    : out(to), format(f), schedule(withschedule), verify(withverify),
+                         bool withcharts, int width)
+    : out(to), format(f), schedule(withschedule), verify(withverify), charts(withcharts),
       filewidth(std::max(width, 4)) {
   switch (format) {
   case reportformat::table:
@@ -79,6 +79,7 @@ solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool 
   case reportformat::csv:
     std::fprintf(out, "file,status,activities,nriter,npv,deadline,offset,interest,pctneg,seconds,"
                       "certificate,reason");
+    if (charts) std::fprintf(out, ",chart");
     std::fprintf(out,
                  schedule ? ",index,duration,cashflow,start,finish,discounted,id,name\n" : "\n");
     break;
@@ -152,6 +153,10 @@ void solvereport::csvline(const solveresult &r, const schedulerow *a) {
     line += seconds;
   }
   line += std::string(",") + certificatetext(r) + "," + csvfield(r.reason);
+  if (charts) {
+    line += ',';
+    line += csvfield(r.chart);
+  }
   if (schedule) {
     line += ",";
     if (a != nullptr)
@@ -188,6 +193,7 @@ void solvereport::jsonobject(const solveresult &r) {
     o += std::string(", \"certificate\": ") +
          (r.solved ? jsonstring(certificatetext(r)) : std::string("null"));
   o += ", \"reason\": " + (r.reason.empty() ? std::string("null") : jsonstring(r.reason));
+  if (charts) o += ", \"chart\": " + (r.chart.empty() ? std::string("null") : jsonstring(r.chart));
   if (schedule) {
     o += ", \"schedule\": [";
     for (std::size_t k = 0; k < r.schedule.size(); ++k) {

@@ -32,6 +32,7 @@ struct solveresult {
   bool solved = false;
   failure kind = notfound; // when not solved
   std::string reason;      // why it was not solved, or why the certificate failed
+  std::string chart;       // the Gantt chart written, or ""
   int activities = -1;     // -1 when the file did not say
   int nriter = 0;
   double npv = 0.0;
@@ -53,7 +54,9 @@ enum class reportformat { table, csv, json };
 // Writes the results one instance at a time, so a long batch shows them as it goes.
 class solvereport {
 public:
-  solvereport(std::FILE *out, reportformat f, bool schedule, bool verify, int filewidth);
+  // `charts`: the csv and json rows name each instance's Gantt chart.
+  solvereport(std::FILE *out, reportformat f, bool schedule, bool verify, bool charts,
+              int filewidth);
   void add(const solveresult &r);
   void finish();
 
@@ -64,7 +67,7 @@ private:
 
   std::FILE *out;
   reportformat format;
-  bool schedule, verify;
+  bool schedule, verify, charts;
   int filewidth;
   int count = 0;
 };
