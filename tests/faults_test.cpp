@@ -98,6 +98,12 @@ const fault faults[] = {
      "line 1: unexpected byte 0xFF where a whole number is expected", false},
     {"EndsEarly", "3 0\n0 1 2 1 1 0\n2 1 3 1", "bad file", "problem file malformed",
      "line 3: the file ends before the last record", false},
+    // Lines count line feeds; the end of the file is on the line of the last
+    // number, however many blank lines follow it.
+    {"EndsEarlyBeforeBlankLines", "3 0\n0 1 2 1 1 0\n2 1 3 1\n\n\n", "bad file",
+     "problem file malformed", "line 3: the file ends before the last record", false},
+    {"CrLfLineEnds", "3 0\r\n0 1 2 1 1 0\r\n2 1 3 x\r\n0 0\r\n", "bad file",
+     "problem file malformed", "line 3: unexpected \"x\" where a whole number is expected", false},
     {"OneActivity", "1 0\n0 0\n", "bad file", "problem file malformed",
      "line 1: the activity count 1 is below 2", false},
     {"NegativeResourceCount", "3 -1\n0 0\n2 0\n0 0\n", "bad file", "problem file malformed",

@@ -244,6 +244,27 @@ TEST(Readgpr, AThousandActivitiesAreHeldWhole) {
   EXPECT_EQ(p.nrsuc(999), 0);
 }
 
+// One reader serves a run: after a large file, a short one is read as
+// itself (nothing of the earlier text shows through), and a fault deep in a
+// large file is named on its own line.
+TEST(Readgpr, OneReaderForLargeAndSmallFiles) {
+  auto in = std::make_unique<numberreader>();
+  project p(1000);
+  diagnosis d;
+  const std::string large = chain(1000); // 1001 lines
+  in->openmemory(large.data(), large.size());
+  ASSERT_TRUE(readgpr(p, *in, d)) << d.reason;
+  const std::string small = "3 0\n0 1 2 1 1 0\n2 1 3";
+  in->openmemory(small.data(), small.size());
+  EXPECT_FALSE(readgpr(p, *in, d));
+  EXPECT_STREQ(d.reason, "line 3: the file ends before the last record");
+  std::string broken = large;
+  broken[broken.rfind("0\n", broken.size() - 5)] = '?'; // the last lag, on line 1000
+  in->openmemory(broken.data(), broken.size());
+  EXPECT_FALSE(readgpr(p, *in, d));
+  EXPECT_STREQ(d.reason, "line 1000: unexpected \"?\" where a whole number is expected");
+}
+
 TEST(Readgpr, OneActivityTooManyChangesOnlyTheCounts) {
   project p(1000);
   readok(p, "3 2 1 1\n0 0 0 1 2 1 3 0\n4 1 1 1 3 1 3 0\n0 0 0 0\n");
