@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "instance/cashflow.h"
 #include "search/search.h"
 #include "testfiles.h"
 #include "testinstances.h"
 #include "tools/loadinstance.h"
+#include "tools/writeproject.h"
 
 namespace {
 
@@ -327,6 +329,135 @@ TEST(ProjectFile, RandomProjectsSolveToTheirEnumeratedOptimum) {
   }
   EXPECT_GT(solved, 100);
   EXPECT_GT(infeasibles, 10);
+}
+
+// The project file that convert --to json writes for `source`, with the
+// cash flows drawn at 40 percent negative, solves to the same NPV (to the
+// last bit), iteration count and schedule as the source itself, or fails the
+// same way.
+void solvesasitssource(const std::string &source, const fs::path &dir) {
+  SCOPED_TRACE(source);
+  const int capacity = capacityfor({source});
+  project a(capacity), b(capacity);
+  searchstate sa(capacity), sb(capacity);
+  toolparams t;
+  t.pctneg = 40;
+  t.offset = 7;
+  instancesetup ua, ub;
+  diagnosis da, db;
+  bool oka = loadinstance(source, t, a, ua, da) && solve(a, sa, ua.interest, da);
+
+  projectinfo info;
+  ASSERT_TRUE(readany(source, b, info, db)) << db.reason;
+  cashrng g;
+  for (int i = 0; i < b.nract; ++i) drawcashflow(b, g, i, t.pctneg, nullptr);
+  std::string text, why;
+  ASSERT_TRUE(projecttext(b, true, text, why)) << why;
+  const std::string json = (dir / "converted.json").string();
+  writefile(json, text);
+  bool okb = loadinstance(json, t, b, ub, db) && solve(b, sb, ub.interest, db);
+
+  ASSERT_EQ(oka, okb) << (oka ? db.reason : da.reason);
+  if (!oka) {
+    EXPECT_EQ(da.kind, db.kind) << da.reason << " / " << db.reason;
+    return;
+  }
+  EXPECT_EQ(sa.npv, sb.npv);
+  EXPECT_EQ(sa.nriter, sb.nriter);
+  EXPECT_EQ(ua.deadline, ub.deadline);
+  ASSERT_EQ(a.nract, b.nract);
+  for (int i = 0; i < a.nract; ++i) EXPECT_EQ(a.st[i], b.st[i]) << "activity " << i + 1;
+}
+
+// A random instance file with every lag type, activities that the lags let
+// start before the start (activity 1 lists only a few), maximal lags listed
+// one way only (which take no part), and maximal lags that take part, some
+// tight enough to leave no schedule.
+std::string onesided(testinstances::testrng &g, int n) {
+  std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(n));
+  std::vector<int> dur(static_cast<std::size_t>(n), 0);
+  auto rel = [&](int i, int j, int kind, int type, int lag) {
+    rows[static_cast<std::size_t>(i)].push_back(std::to_string(j + 1) + " " + std::to_string(kind) +
+                                                " " + std::to_string(type) + " " +
+                                                std::to_string(lag));
+  };
+  for (int i = 1; i + 1 < n; ++i) dur[static_cast<std::size_t>(i)] = g.between(0, 6);
+  for (int j = 1; j + 1 < n; ++j) {
+    if (j < 3 || g.chance(20)) rel(0, j, 1, 1, 0);
+    if (j > 1) rel(g.between(1, j - 1), j, 1, g.between(1, 4), g.between(-6, 4));
+    if (j > 2 && g.chance(25)) rel(j, g.between(1, j - 1), 2, g.between(1, 4), g.between(0, 9));
+    if (j > 2 && g.chance(20)) rel(j, g.between(1, j - 1), 1, 1, -g.between(4, 20));
+    rel(j, n - 1, 1, 3, 0);
+  }
+  std::string text = std::to_string(n) + " 0\n";
+  for (int i = 0; i < n; ++i) {
+    text += std::to_string(dur[static_cast<std::size_t>(i)]) + " " +
+            std::to_string(rows[static_cast<std::size_t>(i)].size());
+    for (const std::string &r : rows[static_cast<std::size_t>(i)]) text += "  " + r;
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(ProjectFile, ConvertedInstancesSolveAsTheirSources) {
+  tempdir dir;
+  testinstances::testrng g(5);
+  for (int k = 0; k < 60; ++k) {
+    std::string file = dir / (std::string("D") + std::to_string(k) + ".gpr");
+    if (k % 2 == 0) {
+      writefile(file, onesided(g, g.between(4, 40)));
+    } else {
+      testinstances::genparams gp;
+      gp.nract = g.between(5, 120);
+      gp.zerodurpct = 10;
+      writefile(file, testinstances::generategpr(gp, static_cast<std::uint64_t>(k)));
+    }
+    solvesasitssource(file, dir.path);
+  }
+}
+
+// The command itself: its files, and the line that counts the maximal lags
+// left out.
+TEST(ProjectFile, ConvertWritesAProjectFilePerInstance) {
+  tempdir dir;
+  // Activity 2 bounds activity 3 from above, but 3 does not list 2: the lag
+  // takes no part. Its relation still lists 3 under 2 a second time, and both
+  // arcs carry the pair's lag, so both are written.
+  writefile(dir.path / "D1.gpr", "4 0\n0 1 2 1 1 0\n2 2 3 1 3 0 3 2 1 5\n1 1 4 1 3 0\n0 0\n");
+  outcome got = tool(dir.path, "convert D1.gpr --to json --out json --pctneg 100");
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, "D1.gpr: 1 maximal lag left out: it takes no part in the program, as the pair "
+                     "is not listed the other way\n");
+  EXPECT_EQ(readfile(dir.path / "json" / "D1.json"),
+            "{\n  \"activities\": [\n"
+            "    {\"id\": 1, \"duration\": 0, \"cashflow\": 0},\n"
+            "    {\"id\": 2, \"duration\": 2, \"cashflow\": -239},\n"
+            "    {\"id\": 3, \"duration\": 1, \"cashflow\": -356},\n"
+            "    {\"id\": 4, \"duration\": 0, \"cashflow\": 0}\n  ],\n"
+            "  \"relations\": [\n"
+            "    {\"from\": 1, \"to\": 2, \"type\": \"SS\", \"min\": 0},\n"
+            "    {\"from\": 2, \"to\": 3, \"type\": \"SS\", \"min\": 2},\n"
+            "    {\"from\": 2, \"to\": 3, \"type\": \"SS\", \"min\": 2},\n"
+            "    {\"from\": 3, \"to\": 4, \"type\": \"SS\", \"min\": 1}\n  ],\n"
+            "  \"start\": 1,\n  \"end\": 4\n}\n");
+  EXPECT_EQ(tool(dir.path, "convert D1.gpr --to json --out json").status, 1); // there already
+}
+
+TEST(ProjectFileBenchmarks, ConvertedStandardSetsSolveAsTheirSources) {
+  const fs::path sets = QUORREL_BENCHMARKS;
+  if (!fs::is_directory(sets)) GTEST_SKIP() << "no benchmark sets at " << sets;
+  tempdir dir;
+  for (auto [set, most] :
+       {std::pair{"UBO10", 40}, {"UBO100", 20}, {"J30", 30}, {"j30", 30}, {"UBO1000", 3}}) {
+    int taken = 0;
+    for (const fs::directory_entry &e : fs::directory_iterator(sets / set)) {
+      std::string ext = e.path().extension().string();
+      if (ext != ".sch" && ext != ".SCH" && ext != ".sm") continue;
+      if (++taken > most) break;
+      solvesasitssource(e.path().string(), dir.path);
+    }
+    EXPECT_GT(taken, 0) << set;
+  }
 }
 
 // Each fault: one line on standard error that names the file and says what

@@ -1,5 +1,6 @@
 // quorrel-tool convert: benchmark files (.sch, .sm) into instance files D<n>.gpr,
-// read by the library's readers and written back relation by relation.
+// read by the library's readers and written back relation by relation; or
+// instances of the three formats into project files, to be edited.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "instance/cashflow.h"
 #include "instance/readbenchmark.h"
 #include "instance/readtables.h"
 #include "tools/loadinstance.h"
@@ -21,6 +24,7 @@
 #include "tools/progress.h"
 #include "tools/tool.h"
 #include "tools/writegpr.h"
+#include "tools/writeproject.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +32,7 @@ namespace {
 
 const char *const usagetext =
     "usage: quorrel-tool convert FILE|DIR... --out DIR [--first F] [--force]\n"
+    "       quorrel-tool convert FILE|DIR... --to json --out DIR [--pctneg N] [--force]\n"
     "\n"
     "Turns benchmark files into instance files D<n>.gpr, numbered from F on in\n"
     "the order given. A folder gives its .sch and .sm files in natural order\n"
@@ -47,38 +52,47 @@ const char *const usagetext =
     "              ones while other D<n>.gpr files of DIR remain (a mix of two\n"
     "              sets); adding files beside DIR's own, or writing the same ones\n"
     "              again, needs no --force\n"
+    "  --to json   write project files DIR/<name>.json instead, from .gpr, .sch\n"
+    "              and .sm files: ids are the activity numbers, start and end the\n"
+    "              first and the last activity, and each relation is a start-to-\n"
+    "              start minimal lag exactly as the program uses it (a maximal lag\n"
+    "              whose pair is not listed the other way takes no part, and is\n"
+    "              left out); solving the file gives what solving its source gives\n"
+    "  --pctneg N  with --to json: the drawn cash flows too, N percent negative\n"
     "  --help      this text\n"
     "\n"
     "Exit status: 0 when every file converted, 1 when some did not (each named\n"
     "on standard error) or nothing was written, 2 for a mistake in the command line.\n";
 
-bool convertible(const std::string &name) {
+// The files convert takes: .sch and .sm, and .gpr too for project files.
+bool convertible(const std::string &name, bool gpr) {
   fileformat f = formatof(name);
-  return f == fileformat::sch || f == fileformat::sm;
+  return f == fileformat::sch || f == fileformat::sm || (gpr && f == fileformat::gpr);
 }
 
 // The files that the words name, folders expanded; false when a word names nothing.
-bool collect(const options &o, const std::vector<std::string> &words,
+bool collect(const options &o, const std::vector<std::string> &words, bool gpr,
              std::vector<std::string> &files) {
+  const char *kinds = gpr ? ".gpr, .sch or .sm" : ".sch or .sm";
   bool ok = true;
   for (const std::string &w : words) {
     std::error_code ec;
     if (fs::is_directory(w, ec)) {
       std::vector<std::string> names;
       for (const fs::directory_entry &e : fs::directory_iterator(w, ec))
-        if (e.is_regular_file(ec) && convertible(e.path().filename().string()))
+        if (e.is_regular_file(ec) && convertible(e.path().filename().string(), gpr))
           names.push_back(e.path().filename().string());
       if (names.empty()) {
-        o.complain("%s: no .sch or .sm files in this folder", w.c_str());
+        o.complain("%s: no %s files in this folder", w.c_str(), kinds);
         ok = false;
       }
       std::sort(names.begin(), names.end(), natural);
       for (const std::string &n : names) files.push_back((fs::path(w) / n).string());
     } else if (fs::exists(w, ec)) {
-      if (convertible(w)) {
+      if (convertible(w, gpr)) {
         files.push_back(w);
       } else {
-        o.complain("%s: not a .sch or .sm file", w.c_str());
+        o.complain("%s: not a %s file", w.c_str(), kinds);
         ok = false;
       }
     } else {
@@ -111,6 +125,69 @@ gprinstance asgpr(const project &p, const benchmarkresources &r, bool sch) {
   return g;
 }
 
+// Each file as a project file DIR/<name>.json; a name that two files share
+// gets -2, -3, ... A file already there is replaced only with --force.
+int toprojects(const options &o, const std::vector<std::string> &files, bool ok,
+               const std::string &out, int pctneg, bool force) {
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) {
+    o.complain("cannot create %s: %s", out.c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::unique_ptr<project> p;
+  std::set<std::string> taken;
+  int written = 0;
+  for (const std::string &file : files) {
+    int capacity = capacityfor({file});
+    if (!p || p->maxact < capacity) p = std::make_unique<project>(capacity);
+    diagnosis d;
+    projectinfo info;
+    if (!readany(file, *p, info, d)) {
+      o.complain("%s: %s", file.c_str(), d.reason);
+      ok = false;
+      continue;
+    }
+    if (pctneg >= 0) {
+      cashrng g; // seed 0, as the program draws them
+      for (int i = 0; i < p->nract; ++i) drawcashflow(*p, g, i, pctneg, nullptr);
+    }
+    std::string text, why;
+    if (!projecttext(*p, pctneg >= 0, text, why)) {
+      o.complain("%s: %s", file.c_str(), why.c_str());
+      ok = false;
+      continue;
+    }
+    std::string base = instancename(file), name = base;
+    for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k);
+    fs::path path = fs::path(out) / (name + ".json");
+    if (!force && fs::exists(path, ec)) {
+      o.complain("%s: is there already (--force replaces it)", path.string().c_str());
+      ok = false;
+      continue;
+    }
+    std::FILE *f = std::fopen(path.string().c_str(), "w");
+    bool wrote = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f != nullptr && std::fclose(f) != 0) wrote = false;
+    if (!wrote) {
+      o.complain("%s: cannot be written: %s", path.string().c_str(), std::strerror(errno));
+      ok = false;
+      continue;
+    }
+    if (!p->unlisted.empty())
+      std::fprintf(stderr,
+                   "%s: %zu maximal lag%s left out: %s no part in the program, as the pair "
+                   "is not listed the other way\n",
+                   file.c_str(), p->unlisted.size(), p->unlisted.size() == 1 ? "" : "s",
+                   p->unlisted.size() == 1 ? "it takes" : "they take");
+    ++written;
+  }
+  if (written > 0)
+    std::printf("converted %d file%s into %s as project files\n", written, written == 1 ? "" : "s",
+                out.c_str());
+  return ok && written > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int convertcommand(int argc, char **argv) {
@@ -122,8 +199,21 @@ int convertcommand(int argc, char **argv) {
   std::string out;
   int first = 1;
   const bool force = o.flag("force");
-  if (!o.text("out", out) || !o.integer("first", first, -1000000000, 1000000000) || !o.finish())
+  std::string to = "gpr";
+  int pctneg = -1;
+  const bool firstgiven = o.given("first"), pctneggiven = o.given("pctneg");
+  if (!o.text("out", out) || !o.integer("first", first, -1000000000, 1000000000) ||
+      !o.text("to", to) || !o.integer("pctneg", pctneg, 0, 100) || !o.finish())
     return 2;
+  if (to != "gpr" && to != "json") {
+    o.complain("--to is gpr or json, not \"%s\"", to.c_str());
+    return 2;
+  }
+  if (to == "json" ? firstgiven : pctneggiven) {
+    o.complain(to == "json" ? "--first numbers D<n>.gpr files, not project files"
+                            : "--pctneg goes with --to json");
+    return 2;
+  }
   std::vector<std::string> words = o.words();
   if (words.empty() || out.empty()) {
     o.complain(words.empty() ? "name the files or folders to convert (see --help)"
@@ -131,7 +221,8 @@ int convertcommand(int argc, char **argv) {
     return 2;
   }
   std::vector<std::string> files;
-  bool ok = collect(o, words, files);
+  bool ok = collect(o, words, to == "json", files);
+  if (to == "json") return toprojects(o, files, ok, out, pctneg, force);
 
   // Every file is read before any is written, so that the numbers the new set
   // takes are known when the folder is checked for files of another set.
