@@ -177,7 +177,7 @@ int solvecommand(int argc, char **argv) {
     if (breakschedule) ++p.st[p.nract - 1];
     if (verify) {
       char why[256] = {};
-      bool holds = certify(p, s, t.interest, why, sizeof why);
+      bool holds = certify(p, s, u.interest, why, sizeof why);
       r.certificate = holds ? solveresult::passed : solveresult::failed;
       if (!holds) {
         r.reason = std::string("certificate: ") + why;
@@ -187,7 +187,7 @@ int solvecommand(int argc, char **argv) {
     for (int i = 0; withschedule && i < p.nract; ++i) {
       int finish = p.st[i] + p.dur[i];
       // Exactly the term that the NPV sums for this activity.
-      double discounted = std::exp(static_cast<double>(finish) * -t.interest) *
+      double discounted = std::exp(static_cast<double>(finish) * -u.interest) *
                           static_cast<double>(p.cf[i]);
       r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted,
                             u.info.id.empty() ? "" : u.info.id[i],

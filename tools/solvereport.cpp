@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -61,8 +62,13 @@ std::string jsonstring(const std::string &s) {
 }
 
 std::string numbertext(double x) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  // Plain decimals where they stay short (1000000, not 1e+06; 0.0002, not
+  // 2e-04), the exponent form only for the very large and the very small.
+  char buf[400];
+  double a = std::fabs(x);
+  auto r = a == 0.0 || (a >= 1e-5 && a < 1e16)
+               ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed)
+               : std::to_chars(buf, buf + sizeof buf, x);
   return std::string(buf, r.ptr);
 }
 

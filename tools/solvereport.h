@@ -8,7 +8,8 @@
 
 #include "instance/failure.h"
 
-// The shortest text that reads back as the same double: "239" for 239.0.
+// The shortest text that reads back as the same double: "239" for 239.0,
+// "0.0002", "1000000"; with an exponent only below 1e-5 or from 1e16 on.
 std::string numbertext(double x);
 
 // A csv field, quoted when it holds a comma, a quote or a line break.
