@@ -347,35 +347,33 @@ int wholecommand(const options &o) {
   for (instanceset &set : benchmarksets(o))
     if (set.capacity <= 1000) sets.push_back(std::move(set)); // quorrel holds 1000
   sets.push_back(generated(1000, o.count));
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::printf("| set | files | quorrel, 1 worker (ms) | quorrel, %u workers (ms) | LP run (ms) "
-              "| plain read (ms) | 1 worker / plain read | %u workers / plain read "
-              "| LP run / 1 worker | LP run / %u workers | peak RSS (MB): 1 worker, %u workers, "
-              "LP run, plain read | max rel. NPV diff, LP run vs search | records differ |\n",
-              cores, cores, cores, cores);
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::string all = std::to_string(cores);
+  std::printf("| set | files | program | whole run (ms) | / plain read | LP run, 1 worker / this "
+              "| LP run, %d workers / this | peak RSS (MB) |\n",
+              cores);
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
   bool allagree = true;
+  std::vector<std::string> checks;
   for (const instanceset &set : sets) {
     if (!o.only.empty() && set.name.find(o.only) == std::string::npos) continue;
     const fs::path dir = fs::absolute(o.work / set.name);
     fs::remove_all(dir);
     writeset(set, dir);
     const int files = static_cast<int>(set.texts.size());
-    const std::string last = std::to_string(files);
-    std::vector<wholeentry> e(4);
+    const std::string last = std::to_string(files), where = dir.string(), in = answers(files, base);
+    std::vector<wholeentry> e(5);
     e[0].name = "quorrel, 1 worker";
-    e[0].run = {{QUORREL_BINARY}, dir.string(), answers(files, base), "/dev/null", {workers(1)}};
-    e[1].name = "quorrel, all workers";
-    e[1].run = {{QUORREL_BINARY},
-                dir.string(),
-                answers(files, base),
-                "/dev/null",
-                {workers(static_cast<int>(cores))}};
-    e[2].name = "LP run";
-    e[2].run = {{QUORREL_LP, "1", last, "50", "10", "0.01"}, dir.string(), "", "/dev/null", {}};
-    e[3].name = "plain read";
-    e[3].run = {{QUORREL_PLAINREAD, "1", last}, dir.string(), "", "/dev/null", {}};
+    e[0].run = {{QUORREL_BINARY}, where, in, "/dev/null", {workers(1)}};
+    e[1].name = "quorrel, " + all + " workers";
+    e[1].run = {{QUORREL_BINARY}, where, in, "/dev/null", {workers(cores)}};
+    e[2].name = "LP run, 1 worker";
+    e[2].run = {{QUORREL_LP, "1", last, "50", "10", "0.01", "1"}, where, "", "/dev/null", {}};
+    e[3].name = "LP run, " + all + " workers";
+    e[3].run = {{QUORREL_LP, "1", last, "50", "10", "0.01", all}, where, "", "/dev/null", {}};
+    e[4].name = "plain read";
+    e[4].run = {{QUORREL_PLAINREAD, "1", last}, where, "", "/dev/null", {}};
     runside(e, o.runs);
 
     // quorrel prints the NPV to two decimals: a record differs when the LP's
@@ -415,14 +413,26 @@ int wholecommand(const options &o) {
       maxrel = std::max(maxrel, relative(s->npv, b->second.first));
     }
     if (differ > 0 || !(maxrel <= 1e-9)) allagree = false;
-    std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %.1f, %.1f, "
-                "%.1f, %.1f | %.1e | %d |\n",
-                set.name.c_str(), files, 1e3 * median(e[0].wall), 1e3 * median(e[1].wall),
-                1e3 * median(e[2].wall), 1e3 * median(e[3].wall), medianratio(e[0], e[3]),
-                medianratio(e[1], e[3]), medianratio(e[2], e[0]), medianratio(e[2], e[1]),
-                e[0].peakmb, e[1].peakmb, e[2].peakmb, e[3].peakmb, maxrel, differ);
+    for (std::size_t k = 0; k < e.size(); ++k) {
+      char lp1[32] = "", lpall[32] = "";
+      if (k < 2) {
+        std::snprintf(lp1, sizeof lp1, "%.1f", medianratio(e[2], e[k]));
+        std::snprintf(lpall, sizeof lpall, "%.1f", medianratio(e[3], e[k]));
+      }
+      std::printf("| %s | %d | %s | %.1f | %.2f | %s | %s | %.1f |\n", set.name.c_str(), files,
+                  e[k].name.c_str(), 1e3 * median(e[k].wall), medianratio(e[k], e[4]), lp1, lpall,
+                  e[k].peakmb);
+    }
+    char check[200];
+    std::snprintf(check, sizeof check,
+                  "%s: the LP run's NPVs differ from the in-process search's by at most %.1e "
+                  "relative; records that differ from quorrel's output.txt: %d",
+                  set.name.c_str(), maxrel, differ);
+    checks.push_back(check);
     std::fflush(stdout);
   }
+  std::printf("\n");
+  for (const std::string &c : checks) std::printf("%s\n", c.c_str());
   std::printf("\n%s\n", allagree ? "Every record of the LP runs agrees with quorrel's."
                                  : "SOME RECORDS DIFFER (see the table).");
   return allagree ? 0 : 1;
