@@ -186,7 +186,7 @@ TEST(ProjectFile, ByteOrderMarkAndFifo) {
   ASSERT_EQ(mkfifo((dir.path / "fifo.csv").c_str(), 0644), 0);
   outcome json = tool(dir.path, "solve fifo.json");
   EXPECT_EQ(json.status, 1);
-  EXPECT_NE(json.err.find("cannot read the file"), std::string::npos) << json.err;
+  EXPECT_NE(json.err.find("fifo.json: not a file or folder"), std::string::npos) << json.err;
   outcome csv = tool(dir.path, "solve hand.gpr --cashflows fifo.csv");
   EXPECT_EQ(csv.status, 1);
   EXPECT_NE(csv.err.find("fifo.csv: cannot be read"), std::string::npos) << csv.err;

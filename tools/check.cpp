@@ -11,6 +11,7 @@
 #include "instance/readtables.h"
 #include "search/common.h"
 #include "search/search.h"
+#include "tools/instancefiles.h"
 #include "tools/loadinstance.h"
 #include "tools/options.h"
 #include "tools/tool.h"
@@ -20,7 +21,7 @@ namespace {
 void usage(std::FILE *to) {
   std::fprintf(
       to,
-      "usage: quorrel-tool check FILE... [--deadline T | --deadline-offset N]\n"
+      "usage: quorrel-tool check FILE|DIR... [--deadline T | --deadline-offset N]\n"
       "\n"
       "Reports on each instance without solving it: its size, its relations by kind and\n"
       "type, maximal lags that take no part because the pair is not listed the other way,\n"
@@ -28,7 +29,8 @@ void usage(std::FILE *to) {
       "cycles of positive length, and whether the deadline can be met: T, else a project\n"
       "file's, else the earliest end plus the offset given (0). Activities are numbered\n"
       "as in the file, from 1 (in a project file, by their index from 1: the added start\n"
-      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file. A file of more\n"
+      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file; a folder gives\n"
+      "its files of these kinds in natural order (D1, D2, ..., D10). A file of more\n"
       "than the 1000 activities that quorrel takes is said to be one for quorrel-tool\n"
       "solve.\n"
       "\n"
@@ -121,6 +123,11 @@ constexpr int programlimit = 1000;
 // Reports on one file; true when it can be solved.
 bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
   std::printf("%s\n", file.c_str());
+  if (!fileorfolder(file)) {
+    line("verdict",
+         std::string("cannot be solved: ") + describe(notfound).status + " (not a file or folder)");
+    return false;
+  }
   diagnosis d;
   instancesetup u;
   if (!readany(file, p, u.info, d)) {
@@ -240,15 +247,16 @@ int checkcommand(int argc, char **argv) {
   if (!o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) || !o.finish())
     return 2;
-  std::vector<std::string> files = o.words();
-  if (files.empty()) {
+  if (o.words().empty()) {
     o.complain("no instance file given (see --help)");
     return 2;
   }
+  bool listed = true;
+  const std::vector<std::string> files = instancefiles(o, o.words(), listed);
   const int capacity = capacityfor(files);
   project p(capacity);
   searchstate s(capacity);
-  int status = 0;
+  int status = listed ? 0 : 1;
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (k > 0) std::printf("\n");
     if (!checkfile(files[k], t, p, s)) status = 1;

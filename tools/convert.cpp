@@ -17,9 +17,9 @@
 #include "instance/cashflow.h"
 #include "instance/readbenchmark.h"
 #include "instance/readtables.h"
+#include "tools/instancefiles.h"
 #include "tools/loadinstance.h"
 #include "tools/makeroom.h"
-#include "tools/natural.h"
 #include "tools/options.h"
 #include "tools/progress.h"
 #include "tools/tool.h"
@@ -78,16 +78,13 @@ bool collect(const options &o, const std::vector<std::string> &words, bool gpr,
   for (const std::string &w : words) {
     std::error_code ec;
     if (fs::is_directory(w, ec)) {
-      std::vector<std::string> names;
-      for (const fs::directory_entry &e : fs::directory_iterator(w, ec))
-        if (e.is_regular_file(ec) && convertible(e.path().filename().string(), gpr))
-          names.push_back(e.path().filename().string());
-      if (names.empty()) {
+      std::vector<std::string> held =
+          listfolder(w, [gpr](const std::string &name) { return convertible(name, gpr); });
+      if (held.empty()) {
         o.complain("%s: no %s files in this folder", w.c_str(), kinds);
         ok = false;
       }
-      std::sort(names.begin(), names.end(), natural);
-      for (const std::string &n : names) files.push_back((fs::path(w) / n).string());
+      files.insert(files.end(), held.begin(), held.end());
     } else if (fs::exists(w, ec)) {
       if (convertible(w, gpr)) {
         files.push_back(w);

@@ -17,6 +17,7 @@
 #include "search/certificate.h"
 #include "search/search.h"
 #include "tools/gantt.h"
+#include "tools/instancefiles.h"
 #include "tools/loadinstance.h"
 #include "tools/options.h"
 #include "tools/progress.h"
@@ -27,12 +28,13 @@ namespace {
 
 void usage(std::FILE *to) {
   std::fprintf(
-      to, "usage: quorrel-tool solve FILE... [options]\n"
+      to, "usage: quorrel-tool solve FILE|DIR... [options]\n"
           "\n"
           "Solves each instance for the largest net present value, with the program's reader,\n"
           "cash flows and search: a D<n>.gpr file gives the same NPV and iteration count here\n"
           "as in quorrel. FILE may also be a .sch or .sm benchmark file, or a .json\n"
-          "project file with its own cash flows (and perhaps deadline and rate).\n"
+          "project file with its own cash flows (and perhaps deadline and rate). A folder\n"
+          "gives its .gpr, .sch, .sm and .json files in natural order (D1, D2, ..., D10).\n"
           "\n"
           "  --pctneg N           percentage of negative cash flows, 0..100 (50)\n"
           "  --cashflow-seed S    draw the cash flows from seed S, 0..2147483647 (0, the\n"
@@ -107,11 +109,12 @@ int solvecommand(int argc, char **argv) {
     o.complain("--format is table, csv or json, not \"%s\"", formatname.c_str());
     return 2;
   }
-  std::vector<std::string> files = o.words();
-  if (files.empty()) {
+  if (o.words().empty()) {
     o.complain("no instance file given (see --help)");
     return 2;
   }
+  bool listed = true;
+  const std::vector<std::string> files = instancefiles(o, o.words(), listed);
   if (!t.cashflows.empty() && (files.size() != 1 || formatof(files[0]) == fileformat::json)) {
     o.complain("--cashflows goes with one .gpr, .sch or .sm file");
     return 2;
@@ -137,7 +140,7 @@ int solvecommand(int argc, char **argv) {
   progress bar(files.size(), "files");
   // The line is cleared before a report that would land on the same terminal.
   const bool outtoterminal = isatty(STDOUT_FILENO) != 0;
-  int status = 0;
+  int status = listed ? 0 : 1;
 
   for (std::size_t n = 0; n < files.size(); ++n) {
     const std::string &file = files[n];
@@ -146,7 +149,8 @@ int solvecommand(int argc, char **argv) {
     r.file = file;
     diagnosis d;
     instancesetup u;
-    bool read = loadinstance(file, t, p, u, d);
+    bool read = fileorfolder(file) && loadinstance(file, t, p, u, d);
+    if (!fileorfolder(file)) d.set(notfound, "not a file or folder");
     r.activities = u.activities;
     r.given = u.given;
     r.pctneg = u.pctneg;
