@@ -78,8 +78,9 @@ bool collect(const options &o, const std::vector<std::string> &words, bool gpr,
   for (const std::string &w : words) {
     std::error_code ec;
     if (fs::is_directory(w, ec)) {
-      std::vector<std::string> held =
-          listfolder(w, [gpr](const std::string &name) { return convertible(name, gpr); });
+      std::vector<std::string> held = listfolder(w, [gpr](const std::string &name) {
+        return convertible(name, gpr);
+      });
       if (held.empty()) {
         o.complain("%s: no %s files in this folder", w.c_str(), kinds);
         ok = false;

@@ -8,7 +8,8 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> listfolder(const std::string &dir, const std::function<bool(const std::string &)> &wanted) {
+std::vector<std::string> listfolder(const std::string &dir,
+                                    const std::function<bool(const std::string &)> &wanted) {
   std::vector<std::string> names;
   std::error_code e;
   for (const fs::directory_entry &entry : fs::directory_iterator(dir, e))

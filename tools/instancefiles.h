@@ -10,7 +10,8 @@
 
 // The files of folder `dir` whose names `wanted` takes, as paths in `dir`, in
 // natural order (PSP1, PSP2, ..., PSP10).
-std::vector<std::string> listfolder(const std::string &dir, const std::function<bool(const std::string &)> &wanted);
+std::vector<std::string> listfolder(const std::string &dir,
+                                    const std::function<bool(const std::string &)> &wanted);
 
 // The words, each folder replaced by its instance files (.gpr, .sch, .sm,
 // .json) in natural order. Any other word stays as it is, for its reader to
