@@ -273,9 +273,9 @@ TEST(Generate, CommandLine) {
     const char *args;
     int status;
   } cases[] = {
-      {"generate", 2},                   // --activities missing
-      {"generate --activities 2", 2},    // no real activity
-      {"generate --activities 5001", 2}, // beyond the tool's tables
+      {"generate", 2},                        // --activities missing
+      {"generate --activities 2", 2},         // no real activity
+      {"generate --activities 100000001", 2}, // beyond what an int counts safely
       {"generate --activities 10 --arcs 2 --order-strength 0.3", 2},
       {"generate --activities 10 --durations 5,1", 2},
       {"generate --activities 10 --lags 1", 2},

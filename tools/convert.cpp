@@ -235,15 +235,7 @@ int convertcommand(int argc, char **argv) {
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::string &file = files[k];
     bar.show(k);
-    int n = peekactivities(file.c_str());
-    if (n > maxcapacity) {
-      bar.clear();
-      o.complain("%s: %d activities, more than the %d the tool takes", file.c_str(), n,
-                 maxcapacity);
-      ok = false;
-      continue;
-    }
-    int capacity = std::max(1000, n);
+    int capacity = std::max(1000, roomfor(file));
     if (!p || p->maxact < capacity) p = std::make_unique<project>(capacity);
     bool sch = formatof(file) == fileformat::sch;
     diagnosis d;

@@ -51,7 +51,7 @@ const char *const usagetext =
     "options and seed give the same files on every machine.\n"
     "\n"
     "options:\n"
-    "  --activities N      activities per instance, dummies included (3 to 5000;\n"
+    "  --activities N      activities per instance, dummies included (3 or more;\n"
     "                      the program solves up to 1000)\n"
     "  --count K           number of instances (default 1)\n"
     "  --first F           number of the first instance (default 1)\n"
@@ -123,6 +123,10 @@ struct settings {
   int maxlagppm = 0, parallelppm = 50000;
   int nrres = 0;
 };
+
+// A bound on --activities that only keeps the counts inside an int; memory
+// is what limits the size of a network in practice.
+constexpr int maxgenerated = 100000000;
 
 int ppm(double share) { return static_cast<int>(std::llround(share * 1e6)); }
 
@@ -427,7 +431,7 @@ int generatecommand(int argc, char **argv) {
   settings s;
   double maxlags = 0.0, parallel = 0.05;
   const bool force = o.flag("force");
-  if (!o.integer("activities", s.activities, 3, maxcapacity) ||
+  if (!o.integer("activities", s.activities, 3, maxgenerated) ||
       !o.integer("count", s.count, 1, 1000000) ||
       !o.integer("first", s.first, -1000000000, 1000000000) ||
       !o.integer("seed", s.seed, 0, 2147483647) || !o.text("out", s.out) ||

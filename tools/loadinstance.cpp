@@ -47,12 +47,19 @@ void nameactivities(const projectinfo &info, diagnosis &d) {
 
 } // namespace
 
+int roomfor(const std::string &file) {
+  int n = formatof(file) == fileformat::json ? peekproject(file.c_str())
+                                             : peekactivities(file.c_str());
+  std::error_code e;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, e);
+  if (!e && n > 0 && bytes < static_cast<std::uintmax_t>(n)) n = static_cast<int>(bytes);
+  return n;
+}
+
 int capacityfor(const std::vector<std::string> &files) {
   int capacity = 1000;
-  for (const std::string &f : files)
-    capacity = std::max(capacity, formatof(f) == fileformat::json ? peekproject(f.c_str())
-                                                                  : peekactivities(f.c_str()));
-  return std::min(capacity, maxcapacity);
+  for (const std::string &f : files) capacity = std::max(capacity, roomfor(f));
+  return capacity;
 }
 
 std::string instancename(const std::string &path) {

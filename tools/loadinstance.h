@@ -28,12 +28,15 @@ struct toolparams {
   int cashseed = 0;      // seed of drawn cash flows; the program's is 0
 };
 
-// Most activities the tool makes room for, whatever a file's header claims.
-constexpr int maxcapacity = 5000;
+// The activities to make room for to read `file`: its header's count, but no
+// more than the file has bytes (every activity takes at least one), so that a
+// header that claims more than the file holds is refused as too many and
+// costs no memory. -1 when the header cannot be read.
+int roomfor(const std::string &file);
 
-// Room for the largest of `files` (by its header), and never less than the
-// program's 1000, so that a file whose header cannot be peeked at still gets
-// the program's tables.
+// Room for the largest of `files`, and never less than the program's 1000,
+// so that a file whose header cannot be peeked at still gets the program's
+// tables. Memory is the only limit.
 int capacityfor(const std::vector<std::string> &files);
 
 // What holds for one instance once it is loaded.

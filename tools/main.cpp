@@ -1,6 +1,7 @@
 // quorrel-tool: generate, convert, solve and check instances.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "tools/tool.h"
 
@@ -32,11 +33,19 @@ int main(int argc, char **argv) {
     return 0;
   }
   const char *command = argv[1];
-  if (std::strcmp(command, "generate") == 0) return generatecommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "convert") == 0) return convertcommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "solve") == 0) return solvecommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "check") == 0) return checkcommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "sweep") == 0) return sweepcommand(argc - 2, argv + 2);
+  // The tables are sized from the files, so memory is the only limit; a
+  // network beyond it ends the command with a message.
+  try {
+    if (std::strcmp(command, "generate") == 0) return generatecommand(argc - 2, argv + 2);
+    if (std::strcmp(command, "convert") == 0) return convertcommand(argc - 2, argv + 2);
+    if (std::strcmp(command, "solve") == 0) return solvecommand(argc - 2, argv + 2);
+    if (std::strcmp(command, "check") == 0) return checkcommand(argc - 2, argv + 2);
+    if (std::strcmp(command, "sweep") == 0) return sweepcommand(argc - 2, argv + 2);
+  } catch (const std::bad_alloc &) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quorrel-tool: not enough memory for the tables of this network\n");
+    return 1;
+  }
   std::fprintf(stderr, "quorrel-tool: unknown command \"%s\"\n", command);
   usage(stderr);
   return 2;
