@@ -132,6 +132,7 @@ int solvecommand(int argc, char **argv) {
   project p(capacity);
   searchstate s(capacity);
   std::vector<int> earliest;
+  std::vector<std::pair<int, int>> links; // the tree arcs of the schedule, for the chart
   std::set<std::string> charts;
 
   int width = 0;
@@ -202,6 +203,9 @@ int solvecommand(int argc, char **argv) {
       shown.offset = u.offset;
       shown.interest = u.interest;
       std::string path = chartpath(ganttdir, file, charts);
+      links.clear();
+      for (int k = 0; k < s.nrtree; ++k)
+        if (s.tdead[k] == 0) links.push_back({s.ttail[k], s.thead[k]});
       ganttchart g{.name = file,
                    .npv = s.npv,
                    .params = shown,
@@ -210,7 +214,11 @@ int solvecommand(int argc, char **argv) {
                    .dur = p.dur.data(),
                    .cf = p.cf.data(),
                    .st = p.st.data(),
-                   .earliest = earliest.data()};
+                   .earliest = earliest.data(),
+                   .given = u.given,
+                   .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
+                   .names = u.info.name.empty() ? nullptr : u.info.name.data(),
+                   .links = &links};
       if (writegantt(path.c_str(), g)) {
         r.chart = path;
       } else {
