@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +24,7 @@
 #include "search/certificate.h"
 #include "search/search.h"
 #include "testfiles.h"
+#include "testinstances.h"
 
 namespace fs = std::filesystem;
 
@@ -38,12 +38,8 @@ std::string gprname(int number) {
   return name;
 }
 
-// Runs quorrel-tool with `args` and its output thrown away; the exit status.
-int tool(const std::string &args) {
-  std::string cmd = std::string("\"") + QUORREL_TOOL + "\" " + args + " >/dev/null 2>&1";
-  int r = std::system(cmd.c_str());
-  return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-}
+// The exit status of quorrel-tool run with `args`.
+int tool(const std::string &args) { return runtool(".", args).status; }
 
 // The listed pairs and their lags, row by row, as the search sees them.
 std::vector<int> network(const project &p) {
@@ -272,7 +268,7 @@ TEST(Readers, TooManyLeavesTheCountsOnly) {
 
 TEST(Readers, PeekActivities) {
   tempdir dir;
-  writefile(dir / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  writefile(dir / "D1.gpr", goodfile);
   writefile(dir / "a.txt", "3 0\n");
   EXPECT_EQ(peekactivities((fixtures / "net1.sm").c_str()), 5);
   EXPECT_EQ(peekactivities((fixtures / "NET2.SCH").c_str()), 5);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testfiles.h"
+#include "testinstances.h"
 
 namespace fs = std::filesystem;
 
@@ -24,8 +25,6 @@ std::vector<std::string> lines(const std::string &text) {
     if (!line.empty()) found.push_back(line);
   return found;
 }
-
-const char *const goodfile = "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n";
 
 struct badanswer {
   const char *name;

@@ -8,16 +8,17 @@
 // instead of comparing; check every rewritten file by hand before committing it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "masktimes.h"
 #include "testfiles.h"
+#include "testinstances.h"
 
 namespace {
 
@@ -40,17 +41,6 @@ void expectgolden(const std::string &name, const std::string &actual) {
   EXPECT_EQ(mask(actual), readexisting(file)) << "compared with " << file;
 }
 
-// A chain of n activities, each a finish-to-start successor of the one before,
-// the real ones of duration 1.
-std::string chain(int n) {
-  std::string text = std::to_string(n) + " 0\n";
-  for (int k = 1; k <= n; ++k) {
-    text += k == 1 || k == n ? "0" : "1";
-    text += k < n ? " 1 " + std::to_string(k + 1) + " 1 3 0\n" : " 0\n";
-  }
-  return text;
-}
-
 // A fresh directory in which the program runs; its console and error stream
 // are kept beside it.
 class batch {
@@ -63,15 +53,12 @@ public:
   }
 
   // Runs the program with the answers (one per line) on its input; returns the
-  // exit status. A run that has not ended after five minutes is stopped.
+  // exit status.
   int answer(const std::string &answers) {
-    std::string command = "cd '" + top.work().string() + "' && printf '" + answers +
-                          "' | timeout 300 '" QUORREL_BINARY "' > '" + (top / "console") +
-                          "' 2> '" + (top / "errors") + "'";
-    int status = std::system(command.c_str());
-    console = readexisting(top.path / "console");
-    errors = readexisting(top.path / "errors");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome r = runquorrel(top, answers);
+    console = r.out;
+    errors = r.err;
+    return r.status;
   }
 
   std::string file(const std::string &name) { return readexisting(top.work() / name); }
@@ -85,56 +72,79 @@ private:
 
 } // namespace
 
-// The run's files are written as for any run; the status and the line on
-// standard error say that nothing could be read.
-TEST(Batch, AMissingInstance) {
+// A run against its golden files: the console, output.txt and info.out of
+// tests/golden/<golden>.*.
+struct goldencase {
+  const char *name;
+  std::vector<std::pair<const char *, const char *>> files; // name in the run, fixture
+  const char *answers;
+  int status;
+  const char *errors; // {folder} stands for the run's directory
+  const char *golden;
+};
+
+class Golden : public testing::TestWithParam<goldencase> {};
+
+TEST_P(Golden, RunMatchesItsFiles) {
+  const goldencase &c = GetParam();
   batch b;
-  ASSERT_EQ(b.answer("12\\n12\\n50\\n3\\n0.01\\n"), 1) << b.errors;
-  EXPECT_EQ(b.errors, "\nquorrel: D12.gpr cannot be read in " + b.folder() + "\n");
-  expectgolden("missing.console", b.console);
-  expectgolden("missing.output.txt", b.file("output.txt"));
-  expectgolden("missing.info.out", b.file("info.out"));
+  for (const auto &[name, fixture] : c.files)
+    b.instance(name, readexisting(golden / "instances" / fixture));
+  ASSERT_EQ(b.answer(c.answers), c.status) << b.errors;
+  std::string errors = c.errors;
+  if (std::size_t at = errors.find("{folder}"); at != std::string::npos)
+    errors.replace(at, 8, b.folder());
+  EXPECT_EQ(b.errors, errors);
+  expectgolden(std::string(c.golden) + ".console", b.console);
+  expectgolden(std::string(c.golden) + ".output.txt", b.file("output.txt"));
+  expectgolden(std::string(c.golden) + ".info.out", b.file("info.out"));
 }
 
-// D1 is a start, an activity of duration 2 and cash flow -239 and an end, with
-// finish-to-start lags 0 and a deadline 3 after the earliest end: the activity
-// is delayed by 3 in one shift, npv = -239 exp(-0.01 * 5) = -227.34, 2 iterations.
-// D2 adds a parallel activity of duration 3 and cash flow 356, which stays at 0;
-// the first one moves by 1, then with the end by 3 more:
-// npv = -239 exp(-0.06) + 356 exp(-0.03) = 120.40, 3 iterations.
-// D3 is D1 with two resource types, its numbers spread over the lines, and a
-// maximal start-to-start lag of 1 from the start to the activity (given a second,
-// weaker time as a minimal lag back): npv = -239 exp(-0.03) = -231.94, 2 iterations.
-// D4 does not exist.
-TEST(Batch, SolvedAndMissingInstances) {
-  batch b;
-  for (const char *name : {"D1.gpr", "D2.gpr", "D3.gpr"}) b.fixture(name);
-  ASSERT_EQ(b.answer("1\\n4\\n50\\n3\\n0.01\\n"), 0) << b.errors;
-  EXPECT_EQ(b.errors, "");
-  expectgolden("solved.console", b.console);
-  expectgolden("solved.output.txt", b.file("output.txt"));
-  expectgolden("solved.info.out", b.file("info.out"));
-}
+// AMissingInstance: the run's files are written as for any run; the status and
+// the line on standard error say that nothing could be read.
+//
+// SolvedAndMissingInstances: D1 is a start, an activity of duration 2 and cash
+// flow -239 and an end, with finish-to-start lags 0 and a deadline 3 after the
+// earliest end: the activity is delayed by 3 in one shift, npv = -239 exp(-0.01
+// * 5) = -227.34, 2 iterations. D2 adds a parallel activity of duration 3 and
+// cash flow 356, which stays at 0; the first one moves by 1, then with the end
+// by 3 more: npv = -239 exp(-0.06) + 356 exp(-0.03) = 120.40, 3 iterations. D3
+// is D1 with two resource types, its numbers spread over the lines, and a
+// maximal start-to-start lag of 1 from the start to the activity (given a
+// second, weaker time as a minimal lag back): npv = -239 exp(-0.03) = -231.94,
+// 2 iterations. D4 does not exist.
+//
+// AFirstNumberAboveTheLastReadsNothing: D4 and D5 are there, the range 5..4 is empty.
+INSTANTIATE_TEST_SUITE_P(
+    Batch, Golden,
+    testing::Values(goldencase{"AMissingInstance",
+                               {},
+                               "12\n12\n50\n3\n0.01\n",
+                               1,
+                               "\nquorrel: D12.gpr cannot be read in {folder}\n",
+                               "missing"},
+                    goldencase{"SolvedAndMissingInstances",
+                               {{"D1.gpr", "D1.gpr"}, {"D2.gpr", "D2.gpr"}, {"D3.gpr", "D3.gpr"}},
+                               "1\n4\n50\n3\n0.01\n",
+                               0,
+                               "",
+                               "solved"},
+                    goldencase{"AFirstNumberAboveTheLastReadsNothing",
+                               {{"D4.gpr", "D1.gpr"}, {"D5.gpr", "D1.gpr"}},
+                               "5\n4\n50\n3\n0.01\n",
+                               0,
+                               "",
+                               "empty"}),
+    [](const testing::TestParamInfo<goldencase> &tp) { return std::string(tp.param.name); });
 
 TEST(Batch, ASecondRunInTheSameDirectoryLeavesOnlyItsOwnRecords) {
   batch b;
   for (const char *name : {"D1.gpr", "D2.gpr", "D3.gpr"}) b.fixture(name);
-  ASSERT_EQ(b.answer("1\\n6\\n0\\n10\\n0.05\\n"), 0) << b.errors;
+  ASSERT_EQ(b.answer("1\n6\n0\n10\n0.05\n"), 0) << b.errors;
   ASSERT_NE(b.file("output.txt").find("\n    6    problem not found"), std::string::npos);
-  ASSERT_EQ(b.answer("1\\n4\\n50\\n3\\n0.01\\n"), 0) << b.errors;
+  ASSERT_EQ(b.answer("1\n4\n50\n3\n0.01\n"), 0) << b.errors;
   expectgolden("solved.output.txt", b.file("output.txt"));
   expectgolden("solved.info.out", b.file("info.out"));
-}
-
-TEST(Batch, AFirstNumberAboveTheLastReadsNothing) {
-  batch b;
-  b.instance("D4.gpr", readexisting(golden / "instances" / "D1.gpr"));
-  b.instance("D5.gpr", readexisting(golden / "instances" / "D1.gpr"));
-  ASSERT_EQ(b.answer("5\\n4\\n50\\n3\\n0.01\\n"), 0) << b.errors;
-  EXPECT_EQ(b.errors, "");
-  expectgolden("empty.console", b.console);
-  expectgolden("empty.output.txt", b.file("output.txt"));
-  expectgolden("empty.info.out", b.file("info.out"));
 }
 
 // A chain of 1000 activities fills the tables exactly; one of 1001 is refused
@@ -144,7 +154,7 @@ TEST(Batch, AThousandActivitiesAreSolvedAndOneMoreIsTooMany) {
   batch b;
   b.instance("D1.gpr", chain(1000));
   b.instance("D2.gpr", chain(1001));
-  ASSERT_EQ(b.answer("1\\n2\\n50\\n3\\n0.01\\n"), 0) << b.errors;
+  ASSERT_EQ(b.answer("1\n2\n50\n3\n0.01\n"), 0) << b.errors;
   EXPECT_EQ(b.errors, "D2.gpr: 1001 activities, more than the 1000 that quorrel takes; "
                       "quorrel-tool solve takes larger instances\n");
   expectgolden("size.console", b.console);

@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
 #include "testfiles.h"
+#include "testinstances.h"
 #include "tests/fuzz/fuzzcheck.h"
 
 namespace fs = std::filesystem;
@@ -36,8 +36,6 @@ std::string listingline(const std::string &info) {
   std::size_t mark = info.find("\n   1 : ");
   return mark == std::string::npos ? "(no mark)" : info.substr(mark + 8);
 }
-
-const char *const goodfile = "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n";
 
 // Stand-ins for an instance file that is no plain file.
 const char *const folder = "(a folder)";
@@ -367,34 +365,6 @@ TEST(Faults, FailuresLeaveTheStatisticsAlone) {
   }
   b.instance(good);
   EXPECT_EQ(b.r.nrsolved, 2);
-}
-
-struct statistics {
-  const char *name;
-  std::vector<float> times;
-  float average;
-  double deviation;
-};
-
-TEST(Faults, StatisticsAreDefinedForEveryCount) {
-  const statistics cases[] = {
-      {"none solved", {}, 0.0f, 0.0},
-      {"one solved", {0.25f}, 0.25f, 0.0},
-      {"two solved", {1.0f, 2.0f}, 1.5f, std::sqrt(0.5)},
-      // Rounding makes n * S2 - S1 * S1 slightly negative here.
-      {"equal times", {0.007f, 0.007f, 0.007f}, 0.007f, 0.0},
-  };
-  for (const statistics &c : cases) {
-    run r;
-    for (float t : c.times) {
-      r.sumtime += t;
-      r.sumsq += static_cast<double>(t) * static_cast<double>(t);
-      ++r.nrsolved;
-    }
-    computestatistics(r);
-    EXPECT_FLOAT_EQ(r.avgtime, c.average) << c.name;
-    EXPECT_NEAR(r.stddev, c.deviation, 1e-9) << c.name;
-  }
 }
 
 // Replays the instance files of tests/fuzz/<folder> whose names start (or,

@@ -4,7 +4,6 @@
 // charts, and one chart per solved instance.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,15 +21,11 @@
 #include "instance/earlystarts.h"
 #include "instance/readgpr.h"
 #include "testfiles.h"
+#include "testinstances.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int run(const fs::path &dir, const std::string &command) {
-  int raw = std::system(("cd '" + dir.string() + "' && " + command).c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 // A well-formedness checker that keeps the element tree: one root, matching
 // end tags, quoted and unique attributes, known entities, no stray markup.
@@ -172,33 +167,14 @@ element parsexml(const std::string &text) {
   return root;
 }
 
-// A random network of finish-to-start and start-to-start lags with backward
-// start-to-start lags that limit delays; every activity leads to the end.
+// A random network with every lag type and maximal lags that limit delays,
+// some activities of no duration among them.
 std::string network(unsigned seed, int nract) {
-  unsigned state = seed;
-  auto below = [&](int n) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
-  };
-  std::vector<std::string> rel(nract);
-  std::vector<int> count(nract, 0);
-  auto relation = [&](int i, int j, int type, int lag) {
-    rel[i] += "  " + std::to_string(j + 1) + " 1 " + std::to_string(type) + " " +
-              std::to_string(lag);
-    ++count[i];
-  };
-  const int end = nract - 1;
-  for (int j = 1; j < end; ++j) {
-    relation(j > 3 ? j - 1 - below(3) : 0, j, below(2) == 0 ? 1 : 3, below(3));
-    if (j > 4 && below(4) == 0) relation(j, j - 2 - below(2), 1, -(30 + below(10)));
-    relation(j, end, 3, 0);
-  }
-  std::string text = std::to_string(nract) + " 0\n";
-  for (int i = 0; i < nract; ++i) {
-    int dur = i == 0 || i == end ? 0 : below(8);
-    text += std::to_string(dur) + " " + std::to_string(count[i]) + rel[i] + "\n";
-  }
-  return text;
+  testinstances::genparams g;
+  g.nract = nract;
+  g.maxdur = 7;
+  g.zerodurpct = 15;
+  return testinstances::generategpr(g, seed);
 }
 
 // The schedule the tool reports, from its csv (one row per activity; no field
@@ -268,9 +244,9 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
                                  "0 0 0\n");
   writefile(dir.path / "D10.gpr", network(10, 12));
   writefile(dir.path / "D500.gpr", network(500, 502));
-  ASSERT_EQ(run(dir.path, std::string(QUORREL_TOOL) +
-                              " solve --format csv --schedule --deadline-offset 8 --gantt charts "
-                              "D2.gpr D10.gpr D500.gpr > schedules.csv"),
+  ASSERT_EQ(runtool(dir.path, "solve --format csv --schedule --deadline-offset 8 --gantt charts "
+                              "D2.gpr D10.gpr D500.gpr > schedules.csv")
+                .status,
             0);
   std::map<std::string, solution> solved = readschedules(readfile(dir.path / "schedules.csv"));
   ASSERT_EQ(solved.size(), 3u);
@@ -375,9 +351,9 @@ TEST(Gantt, OneChartPerSolvedInstance) {
   fs::create_directories(dir.path / "b");
   writefile(dir.path / "a" / "P&1.gpr", network(1, 8));
   writefile(dir.path / "b" / "P&1.gpr", network(2, 9));
-  EXPECT_EQ(run(dir.path, std::string(QUORREL_TOOL) +
-                              " solve --gantt charts --format csv 'a/P&1.gpr' 'b/P&1.gpr' "
-                              "missing.gpr ./a/../b/P\\&1.gpr > rows.csv 2> /dev/null"),
+  EXPECT_EQ(runtool(dir.path, "solve --gantt charts --format csv 'a/P&1.gpr' 'b/P&1.gpr' "
+                              "missing.gpr ./a/../b/P\\&1.gpr > rows.csv")
+                .status,
             1);
   std::set<std::string> charts;
   for (const auto &e : fs::directory_iterator(dir.path / "charts"))

@@ -3,12 +3,10 @@
 // Also the bundled examples, which examples/make.sh makes with the generator.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -29,12 +27,9 @@ namespace {
 
 // Runs quorrel-tool with `args`; the exit status, with standard output in `out`.
 int tool(const std::string &args, std::string *out = nullptr) {
-  tempdir s;
-  std::string cmd = std::string("\"") + QUORREL_TOOL + "\" " + args + " >\"" + (s / "out") +
-                    "\" 2>\"" + (s / "err") + "\"";
-  int r = std::system(cmd.c_str());
-  if (out != nullptr) *out = readfile(s.path / "out");
-  return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+  outcome r = runtool(".", args);
+  if (out != nullptr) *out = r.out;
+  return r.status;
 }
 
 std::string gprname(int number) {
@@ -298,7 +293,7 @@ TEST(Examples, MadeByTheGeneratorAndSolve) {
   tempdir made;
   std::string cmd = "sh \"" + (examples / "make.sh").string() + "\" \"" + QUORREL_TOOL + "\" \"" +
                     made.path.string() + "\" >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(runcommand(".", cmd).status, 0);
   int generated = 0;
   for (const fs::directory_entry &e : fs::directory_iterator(made.path)) {
     std::string name = e.path().filename().string();

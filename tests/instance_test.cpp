@@ -15,6 +15,7 @@
 #include "instance/project.h"
 #include "instance/readgpr.h"
 #include "testfiles.h"
+#include "testinstances.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ bool readtext(project &p, const std::string &text, diagnosis &d) {
 void readok(project &p, const std::string &text) {
   diagnosis d;
   ASSERT_TRUE(readtext(p, text, d)) << d.reason;
-}
-
-// A chain of n activities, each a finish-to-start successor of the one before,
-// the real ones of duration 1.
-std::string chain(int n) {
-  std::string text = std::to_string(n) + " 0\n";
-  for (int k = 1; k <= n; ++k) {
-    int dur = k == 1 || k == n ? 0 : 1;
-    text += std::to_string(dur);
-    text += k < n ? " 1 " + std::to_string(k + 1) + " 1 3 0\n" : " 0\n";
-  }
-  return text;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // names, and every command of the tool, has its place in the page.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -13,15 +12,7 @@
 namespace {
 
 // What the command writes to its standard output.
-std::string output(const std::string &command) {
-  std::string text;
-  std::FILE *p = popen(command.c_str(), "r");
-  if (p == nullptr) return text;
-  char buf[4096];
-  for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, got);
-  pclose(p);
-  return text;
-}
+std::string output(const std::string &command) { return runcommand(".", command).out; }
 
 // The page's text with roff's escaped hyphens as plain ones.
 std::string page(const char *name) {

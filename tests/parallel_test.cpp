@@ -115,8 +115,7 @@ TEST(Parallel, AFailingResultsFileLeavesTheSameBytes) {
   std::vector<result> results;
   for (const char *threads : {"1", "2", "8"}) {
     workers w(threads);
-    const std::string command = "cd '" + dir.path.string() + "' && bash run.sh";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(runcommand(dir.path, "bash run.sh").status, 0);
     results.push_back({std::atoi(readfile(dir.path / "status").c_str()),
                        mask(readfile(dir.path / "console")), readfile(dir.path / "errors"),
                        mask(readfile(dir.work() / "output.txt")),

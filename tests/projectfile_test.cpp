@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -24,18 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the tool in `dir`; its standard output and error are kept apart.
-outcome tool(const fs::path &dir, const std::string &arguments) {
-  std::string line = "cd '" + dir.string() + "' && " + QUORREL_TOOL + " " + arguments +
-                     " > stdout.txt 2> stderr.txt";
-  int raw = std::system(line.c_str());
-  outcome r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readfile(dir / "stdout.txt");
-  r.err = readfile(dir / "stderr.txt");
-  return r;
-}
 
 // The rows of a csv text without quoted fields, by the names of its header.
 std::vector<std::map<std::string, std::string>> csvrows(const std::string &text) {
@@ -116,9 +102,9 @@ TEST(ProjectFile, HandWorkedProjectReadsTheSameAsAnInstanceWithGivenCashFlows) {
                      50 * std::exp(-0.4) - 80 * std::exp(-0.8);
   const std::vector<std::string> starts = {"0", "0", "2", "5", "3", "6", "8"};
 
-  outcome fromjson = tool(dir.path, "solve hand.json --schedule --format csv --verify");
-  outcome fromgpr = tool(dir.path, "solve hand.gpr --cashflows hand.csv --deadline 8 "
-                                   "--interest 0.1 --schedule --format csv --verify");
+  outcome fromjson = runtool(dir.path, "solve hand.json --schedule --format csv --verify");
+  outcome fromgpr = runtool(dir.path, "solve hand.gpr --cashflows hand.csv --deadline 8 "
+                                      "--interest 0.1 --schedule --format csv --verify");
   for (const outcome *o : {&fromjson, &fromgpr}) {
     EXPECT_EQ(o->status, 0) << o->err;
     std::vector<std::map<std::string, std::string>> rows = csvrows(o->out);
@@ -142,7 +128,7 @@ TEST(ProjectFile, HandWorkedProjectReadsTheSameAsAnInstanceWithGivenCashFlows) {
   std::string nodeadline = handproject;
   nodeadline.replace(nodeadline.find("\"deadline\": 8,"), 14, "");
   writefile(dir.path / "open.json", nodeadline);
-  outcome offset = tool(dir.path, "solve open.json --deadline-offset 0 --schedule --format csv");
+  outcome offset = runtool(dir.path, "solve open.json --deadline-offset 0 --schedule --format csv");
   std::vector<std::map<std::string, std::string>> rows = csvrows(offset.out);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows[0].at("deadline"), "7");
@@ -151,8 +137,8 @@ TEST(ProjectFile, HandWorkedProjectReadsTheSameAsAnInstanceWithGivenCashFlows) {
   // An activity of the file may also be the one that carries a cash flow
   // at the start: every given cash flow counts, the dummies' too.
   writefile(dir.path / "first.csv", "1,7\n7,-3.5\n2,-100\n3,-200\n4,1000\n5,-50\n6,-80\n");
-  outcome withdummies = tool(dir.path, "solve hand.gpr --cashflows first.csv --deadline 8 "
-                                       "--interest 0.1 --format csv");
+  outcome withdummies = runtool(dir.path, "solve hand.gpr --cashflows first.csv --deadline 8 "
+                                          "--interest 0.1 --format csv");
   EXPECT_NEAR(std::stod(csvrows(withdummies.out)[0].at("npv")), npv + 7 - 3.5 * std::exp(-0.8),
               1e-9);
 }
@@ -170,24 +156,24 @@ TEST(ProjectFile, ByteOrderMarkAndFifo) {
   noheader.erase(0, noheader.find('\n') + 1);
   writefile(dir.path / "hand.csv", noheader);
   writefile(dir.path / "bom.csv", bom + noheader);
-  outcome plain = tool(dir.path, "solve hand.json --format csv");
-  outcome marked = tool(dir.path, "solve bom.json --format csv");
+  outcome plain = runtool(dir.path, "solve hand.json --format csv");
+  outcome marked = runtool(dir.path, "solve bom.json --format csv");
   EXPECT_EQ(marked.status, 0) << marked.err;
   ASSERT_EQ(csvrows(marked.out).size(), 1u);
   EXPECT_EQ(csvrows(marked.out)[0].at("npv"), csvrows(plain.out)[0].at("npv"));
   const std::string given = " --deadline 8 --interest 0.1 --format csv";
-  plain = tool(dir.path, "solve hand.gpr --cashflows hand.csv" + given);
-  marked = tool(dir.path, "solve hand.gpr --cashflows bom.csv" + given);
+  plain = runtool(dir.path, "solve hand.gpr --cashflows hand.csv" + given);
+  marked = runtool(dir.path, "solve hand.gpr --cashflows bom.csv" + given);
   EXPECT_EQ(marked.status, 0) << marked.err;
   ASSERT_EQ(csvrows(marked.out).size(), 1u);
   EXPECT_EQ(csvrows(marked.out)[0].at("npv"), csvrows(plain.out)[0].at("npv"));
 
   ASSERT_EQ(mkfifo((dir.path / "fifo.json").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo((dir.path / "fifo.csv").c_str(), 0644), 0);
-  outcome json = tool(dir.path, "solve fifo.json");
+  outcome json = runtool(dir.path, "solve fifo.json");
   EXPECT_EQ(json.status, 1);
   EXPECT_NE(json.err.find("fifo.json: not a file or folder"), std::string::npos) << json.err;
-  outcome csv = tool(dir.path, "solve hand.gpr --cashflows fifo.csv");
+  outcome csv = runtool(dir.path, "solve hand.gpr --cashflows fifo.csv");
   EXPECT_EQ(csv.status, 1);
   EXPECT_NE(csv.err.find("fifo.csv: cannot be read"), std::string::npos) << csv.err;
 }
@@ -424,7 +410,7 @@ TEST(ProjectFile, ConvertWritesAProjectFilePerInstance) {
   // takes no part. Its relation still lists 3 under 2 a second time, and both
   // arcs carry the pair's lag, so both are written.
   writefile(dir.path / "D1.gpr", "4 0\n0 1 2 1 1 0\n2 2 3 1 3 0 3 2 1 5\n1 1 4 1 3 0\n0 0\n");
-  outcome got = tool(dir.path, "convert D1.gpr --to json --out json --pctneg 100");
+  outcome got = runtool(dir.path, "convert D1.gpr --to json --out json --pctneg 100");
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.err, "D1.gpr: 1 maximal lag left out: it takes no part in the program, as the pair "
                      "is not listed the other way\n");
@@ -440,7 +426,7 @@ TEST(ProjectFile, ConvertWritesAProjectFilePerInstance) {
             "    {\"from\": 2, \"to\": 3, \"type\": \"SS\", \"min\": 2},\n"
             "    {\"from\": 3, \"to\": 4, \"type\": \"SS\", \"min\": 1}\n  ],\n"
             "  \"start\": 1,\n  \"end\": 4\n}\n");
-  EXPECT_EQ(tool(dir.path, "convert D1.gpr --to json --out json").status, 1); // there already
+  EXPECT_EQ(runtool(dir.path, "convert D1.gpr --to json --out json").status, 1); // there already
 }
 
 TEST(ProjectFileBenchmarks, ConvertedStandardSetsSolveAsTheirSources) {
@@ -479,8 +465,8 @@ TEST_P(ProjectFaults, AreNamedOnOneLine) {
   tempdir dir;
   if (c.json != nullptr) writefile(dir.path / "p.json", c.json);
   if (c.csv != nullptr) writefile(dir.path / "c.csv", c.csv);
-  writefile(dir.path / "t.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
-  outcome got = tool(dir.path, std::string("solve ") + c.arguments);
+  writefile(dir.path / "t.gpr", goodfile);
+  outcome got = runtool(dir.path, std::string("solve ") + c.arguments);
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << got.err;
   EXPECT_NE(got.err.find(c.message), std::string::npos) << got.err;

@@ -1,6 +1,7 @@
 // The per-instance reports and the statistics of the solve times.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -76,18 +77,25 @@ TEST(Reports, RecordsAndStatisticsOfTwoSolvedInstancesAroundErrors) {
   EXPECT_EQ(readfile(here.path / "output.txt"), record);
 }
 
+// The statistics of every count of solved instances: the figures and the
+// record that shows them.
 TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
   // Below two solved instances the deviation is not defined, and equal times can
   // leave the sum of squares a rounding below the square of the sum.
   struct row {
+    const char *name;
     std::vector<float> times;
-    double avgtime, stddev;
+    float avgtime;
+    double stddev;
   };
   const row rows[] = {
-      {{}, 0.0, 0.0},
-      {{0.25f}, 0.25, 0.0},
-      {{0.1f, 0.1f, 0.1f}, 0.1, 0.0},
-      {{0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f}, 0.003, 0.0},
+      {"none solved", {}, 0.0f, 0.0},
+      {"one solved", {0.25f}, 0.25f, 0.0},
+      {"two solved", {1.0f, 2.0f}, 1.5f, std::sqrt(0.5)},
+      {"equal times", {0.1f, 0.1f, 0.1f}, 0.1f, 0.0},
+      {"seven equal times", {0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f}, 0.003f, 0.0},
+      // Rounding makes n * S2 - S1 * S1 slightly negative here.
+      {"equal times below zero", {0.007f, 0.007f, 0.007f}, 0.007f, 0.0},
   };
   for (const row &w : rows) {
     workingdir here;
@@ -101,9 +109,12 @@ TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
     reportstatistics(r);
     std::string console = testing::internal::GetCapturedStdout();
     std::fclose(r.outfile);
+    EXPECT_FLOAT_EQ(r.avgtime, w.avgtime) << w.name;
+    EXPECT_NEAR(r.stddev, w.stddev, 1e-9) << w.name;
     char record[128];
-    std::snprintf(record, sizeof record, statisticsformat, w.avgtime, w.stddev);
-    EXPECT_EQ(readfile(here.path / "output.txt"), record) << w.times.size() << " times";
+    std::snprintf(record, sizeof record, statisticsformat, static_cast<double>(w.avgtime),
+                  w.stddev);
+    EXPECT_EQ(readfile(here.path / "output.txt"), record) << w.name;
     EXPECT_NE(console.find(record), std::string::npos) << console;
   }
 }

@@ -3,9 +3,7 @@
 // checked, and its plot has a line per rate.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -13,21 +11,11 @@
 #include <vector>
 
 #include "testfiles.h"
+#include "testinstances.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-outcome tool(const fs::path &dir, const std::string &arguments) {
-  std::string line = "cd '" + dir.string() + "' && " + QUORREL_TOOL + " " + arguments +
-                     " > stdout.txt 2> stderr.txt";
-  int raw = std::system(line.c_str());
-  outcome r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readfile(dir / "stdout.txt");
-  r.err = readfile(dir / "stderr.txt");
-  return r;
-}
 
 using row = std::map<std::string, std::string>;
 
@@ -64,13 +52,13 @@ std::size_t count(const std::string &text, const std::string &what) {
 TEST(Sweep, RowsAreSingleSolvesAndTheNpvNeverFallsAsTheDeadlineGrows) {
   tempdir dir;
   ASSERT_EQ(
-      tool(dir.path, "generate --activities 25 --count 3 --maxlags 0.2 --seed 5 --out .").status,
+      runtool(dir.path, "generate --activities 25 --count 3 --maxlags 0.2 --seed 5 --out .").status,
       0);
   for (const char *file : {"D1.gpr", "D2.gpr", "D3.gpr"}) {
     SCOPED_TRACE(file);
-    outcome sweep = tool(dir.path,
-                         std::string("sweep ") + file +
-                             " --deadline-offset 0:24:4 --interest 0.01,0.08 --pctneg 60");
+    outcome sweep = runtool(dir.path,
+                            std::string("sweep ") + file +
+                                " --deadline-offset 0:24:4 --interest 0.01,0.08 --pctneg 60");
     ASSERT_EQ(sweep.status, 0) << sweep.err;
     std::vector<row> rows = csvrows(sweep.out);
     ASSERT_EQ(rows.size(), 14u);
@@ -84,9 +72,9 @@ TEST(Sweep, RowsAreSingleSolvesAndTheNpvNeverFallsAsTheDeadlineGrows) {
             << "deadline " << r.at("deadline");
         EXPECT_EQ(std::stoi(r.at("deadline")) - std::stoi(rows[k - 1].at("deadline")), 4);
       }
-      outcome one = tool(dir.path, std::string("solve ") + file + " --format csv --pctneg 60" +
-                                       " --deadline " + r.at("deadline") + " --interest " +
-                                       r.at("interest"));
+      outcome one = runtool(dir.path, std::string("solve ") + file + " --format csv --pctneg 60" +
+                                          " --deadline " + r.at("deadline") + " --interest " +
+                                          r.at("interest"));
       std::vector<row> single = csvrows(one.out);
       ASSERT_EQ(single.size(), 1u);
       EXPECT_EQ(single[0].at("npv"), r.at("npv"));
@@ -99,7 +87,7 @@ TEST(Sweep, RowsAreSingleSolvesAndTheNpvNeverFallsAsTheDeadlineGrows) {
 TEST(Sweep, PointsBeforeTheEarliestEndHaveNoOptimumAndSaySoOnce) {
   tempdir dir;
   writefile(dir.path / "p.json", R"({"activities": [{"id": "a", "duration": 4, "cashflow": 10}]})");
-  outcome got = tool(dir.path, "sweep p.json --deadline 1:6 --format json");
+  outcome got = runtool(dir.path, "sweep p.json --deadline 1:6 --format json");
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(count(got.out, "\"status\": \"infeasible\""), 3u) << got.out;
   EXPECT_EQ(count(got.out, "\"status\": \"optimal\""), 3u) << got.out;
@@ -117,8 +105,8 @@ class SweepUsage : public testing::TestWithParam<rangecase> {};
 
 TEST_P(SweepUsage, EndsWithStatus2AndSaysWhy) {
   tempdir dir;
-  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
-  outcome got = tool(dir.path, std::string("sweep D1.gpr ") + GetParam().arguments);
+  writefile(dir.path / "D1.gpr", goodfile);
+  outcome got = runtool(dir.path, std::string("sweep D1.gpr ") + GetParam().arguments);
   EXPECT_EQ(got.status, 2);
   EXPECT_TRUE(got.out.empty()) << got.out;
   EXPECT_NE(got.err.find(GetParam().message), std::string::npos) << got.err;
@@ -138,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The plot holds one line per rate and, for few points, a marker on each.
 TEST(Sweep, PlotHasALinePerRate) {
   tempdir dir;
-  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  writefile(dir.path / "D1.gpr", goodfile);
   for (int points : {5, 500}) {
-    outcome got = tool(dir.path, "sweep D1.gpr --pctneg 100 --interest 0.01,0.1,0.3 "
-                                 "--deadline-offset 0:" +
-                                     std::to_string(points - 1) + " --plot plot.svg");
+    outcome got = runtool(dir.path, "sweep D1.gpr --pctneg 100 --interest 0.01,0.1,0.3 "
+                                    "--deadline-offset 0:" +
+                                        std::to_string(points - 1) + " --plot plot.svg");
     ASSERT_EQ(got.status, 0) << got.err;
     std::string svg = readfile(dir.path / "plot.svg");
     EXPECT_EQ(count(svg, "<path class=\"series\""), 3u);

@@ -1,6 +1,6 @@
-// Files for the test programs: a fresh directory that is removed afterwards,
-// whole-file reads and writes, and a run of the built program with answers
-// piped to its standard input.
+// Files and child processes for the test programs: a fresh directory that is
+// removed afterwards, whole-file reads and writes, and one way to run a
+// command (the program, the tool, a script) with its output and status caught.
 #pragma once
 
 #include <fcntl.h>
@@ -76,7 +76,7 @@ inline void writefile(const std::filesystem::path &name, const std::string &text
   std::ofstream(name, std::ios::binary) << text;
 }
 
-// The end of a run of a program: its exit status (128 and the signal's number
+// The end of a run of a command: its exit status (128 and the signal's number
 // if a signal ended it), whether it was killed for taking too long, and what it
 // wrote to its standard output and error.
 struct outcome {
@@ -85,35 +85,40 @@ struct outcome {
   std::string out, err;
 };
 
-// Runs the program in dir.work() with `answers` on its standard input. The
-// input is closed after the answers, or with `keepopen` only once the program
-// has ended. A run of more than 30 s is killed.
-inline outcome runquorrel(const rundir &dir, const std::string &answers, bool keepopen = false) {
+// Runs `command` with the shell in `dir`, `input` on its standard input, and
+// waits for it. The input is closed once written, or with `keepopen` only once
+// the command has ended. A run of more than `limit` seconds is killed with all
+// it started. Output and error go to files of their own, so that a command may
+// write as much as it likes without waiting for a reader.
+inline outcome runcommand(const std::filesystem::path &dir, const std::string &command,
+                          const std::string &input = "", bool keepopen = false, int limit = 600) {
   std::signal(SIGPIPE, SIG_IGN);
-  const std::string work = dir.work().string(), out = (dir.path / "stdout").string(),
-                    err = (dir.path / "stderr").string();
+  tempdir capture;
+  const std::string where = dir.string(), out = capture / "stdout", err = capture / "stderr";
   int in[2];
   if (pipe(in) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);
     dup2(in[0], 0);
     close(in[0]);
     close(in[1]);
     dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    if (chdir(work.c_str()) == 0) execl(QUORREL_BINARY, "quorrel", static_cast<char *>(nullptr));
+    if (chdir(where.c_str()) == 0)
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
   close(in[0]);
-  if (write(in[1], answers.data(), answers.size()) < 0) {
+  if (write(in[1], input.data(), input.size()) < 0) {
   }
   if (!keepopen) close(in[1]);
   outcome r;
   int status = 0;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > limit) {
-      kill(pid, SIGKILL);
+    if (std::chrono::steady_clock::now() > end) {
+      kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
       r.hung = true;
       break;
@@ -125,4 +130,15 @@ inline outcome runquorrel(const rundir &dir, const std::string &answers, bool ke
   r.out = readfile(out);
   r.err = readfile(err);
   return r;
+}
+
+// Runs the program in dir.work() with `answers` on its standard input, as
+// runcommand does; a run of more than 30 s is killed.
+inline outcome runquorrel(const rundir &dir, const std::string &answers, bool keepopen = false) {
+  return runcommand(dir.work(), "exec '" QUORREL_BINARY "'", answers, keepopen, 30);
+}
+
+// Runs quorrel-tool with `arguments` (quoted as the shell needs) in `dir`.
+inline outcome runtool(const std::filesystem::path &dir, const std::string &arguments) {
+  return runcommand(dir, "'" QUORREL_TOOL "' " + arguments);
 }

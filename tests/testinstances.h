@@ -13,10 +13,12 @@
 //   testrng    a 64-bit linear congruential generator, the same on every system
 //   shape      the parameters of a random instance
 //   generategpr  the text of a random instance file with every lag type, maximal
-//              lags that close cycles, repeated pairs and many ties; always has a
-//              schedule
+//              lags that close cycles, repeated pairs and many ties; has a
+//              schedule unless its maximal lags are told to cut in
 //   schtogpr   a .sch benchmark file (arc i -> j with lag L: S_j >= S_i + L)
 //              turned into the same text, each arc a start-to-start minimal lag
+//   goodfile   the text of a small instance that solves
+//   chain      the text of a chain of n activities
 #pragma once
 
 #include <algorithm>
@@ -32,6 +34,20 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 #include "instance/readgpr.h"
+
+// A start, an activity of duration 2 and an end, finish-to-start.
+inline const char *const goodfile = "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n";
+
+// A chain of n activities, each a finish-to-start successor of the one before,
+// the real ones of duration 1.
+inline std::string chain(int n) {
+  std::string text = std::to_string(n) + " 0\n";
+  for (int k = 1; k <= n; ++k) {
+    text += k == 1 || k == n ? "0" : "1";
+    text += k < n ? " 1 " + std::to_string(k + 1) + " 1 3 0\n" : " 0\n";
+  }
+  return text;
+}
 
 namespace testinstances {
 
@@ -196,11 +212,14 @@ struct genparams {
   int zerodurpct = 0; //
   int lagspread = 5;  // lag values 0..lagspread
   int backslack = 10; // a maximal lag leaves 0..backslack units of room at the earliest starts
+  int backcut = 0;    // or, with backcut > 0, cuts up to backcut units into them: some
+                      // instances then have no schedule
   int nrres = 0;      // resource values to skip
 };
 
 // The earliest starts of the minimal lags come first; every maximal lag is
-// then chosen to hold at them, so no cycle has a positive length.
+// then chosen to hold at them (but for backcut), so no cycle has a positive
+// length.
 inline std::string generategpr(const genparams &g, std::uint64_t seed) {
   testrng rng(seed);
   auto uniform = [&](int lo, int hi) { return rng.between(lo, hi); };
@@ -237,7 +256,7 @@ inline std::string generategpr(const genparams &g, std::uint64_t seed) {
   for (int j = 2; j < end; ++j) {
     if (uniform(0, 99) >= g.backpct) continue;
     int i = uniform(std::max(1, j - g.window), j - 1);
-    int c = es[i] - es[j] - uniform(0, g.backslack); // dist(j,i); holds at es
+    int c = es[i] - es[j] - uniform(-g.backcut, g.backslack); // dist(j,i); holds at es if >= 0
     int type = uniform(1, 4);
     int di = dur[i], dj = dur[j];
     if (uniform(0, 1) == 0) {

@@ -2,9 +2,7 @@
 // finding: what it reports, and its exit status.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -17,14 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Standard error comes in the output, where the findings it belongs to are.
 outcome check(const fs::path &dir, const std::string &arguments) {
-  std::string line = "cd '" + dir.string() + "' && " + QUORREL_TOOL + " check " + arguments +
-                     " > stdout.txt 2>&1";
-  int raw = std::system(line.c_str());
-  outcome r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readfile(dir / "stdout.txt");
-  return r;
+  return runtool(dir, "check " + arguments + " 2>&1");
 }
 
 // The findings of each file: "  label   text" lines under the file's name.

@@ -3,7 +3,6 @@
 // broken one, and its csv and json must read back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cctype>
 #include <cmath>
@@ -19,69 +18,24 @@
 #include "instance/failure.h"
 #include "instance/readtables.h"
 #include "testfiles.h"
+#include "testinstances.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `command` in `dir`; standard error goes to the test's log.
-outcome run(const fs::path &dir, const std::string &command) {
-  fs::path out = dir / "stdout.txt";
-  std::string line = "cd '" + dir.string() + "' && " + command + " > '" + out.string() + "'";
-  int raw = std::system(line.c_str());
-  outcome r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readfile(out);
-  return r;
-}
-
 const std::string tool = QUORREL_TOOL;
 
-// A random network in the program's format, from a generator of the test's
-// own: minimal lags of every type from lower to higher numbers, and here and
-// there a backward start-to-start lag that limits a delay (a maximal lag in the
-// form of the .sch files) or a maximal lag listed in both directions (the pair
-// listed the other way by a relation of no kind). Some backward lags are tight
-// enough to leave no schedule.
+// A random network with every lag type and maximal lags that close cycles,
+// some of them cutting in far enough to leave no schedule, and a resource type
+// whose values the reader skips.
 std::string network(unsigned seed, int nract) {
-  unsigned state = seed * 2654435761u + 12345u;
-  auto below = [&](int n) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
-  };
-  std::vector<int> dur(nract, 0);
-  std::vector<std::vector<std::string>> rel(nract);
-  std::vector<bool> hassucc(nract, false);
-  auto relation = [&](int i, int j, int kind, int type, int lag) {
-    rel[i].push_back(std::to_string(j + 1) + " " + std::to_string(kind) + " " +
-                     std::to_string(type) + " " + std::to_string(lag));
-    hassucc[i] = true;
-  };
-  const int end = nract - 1;
-  for (int i = 1; i < end; ++i) dur[i] = 1 + below(6);
-  for (int j = 1; j < end; ++j) {
-    int preds = j == 1 ? 1 : 1 + below(2);
-    for (int k = 0; k < preds; ++k) {
-      int i = below(j);
-      relation(i, j, 1, 1 + below(4), below(4));
-    }
-    if (j > 2 && below(5) == 0) relation(j, below(j - 1) + 1, 1, 1, -(8 + below(20)));
-    if (j > 2 && below(8) == 0) {
-      int i = 1 + below(j - 1);
-      relation(i, j, 2, 1 + below(4), 12 + below(20));
-      relation(j, i, 0, 0, 0); // lists the pair; the lag is the one above
-    }
-  }
-  for (int i = 1; i < end; ++i)
-    if (!hassucc[i] || below(3) == 0) relation(i, end, 1, 3, 0);
-  std::string text = std::to_string(nract) + " 1 10\n";
-  for (int i = 0; i < nract; ++i) {
-    text += std::to_string(dur[i]) + " " + std::to_string(below(5)) + " " +
-            std::to_string(rel[i].size());
-    for (const std::string &r : rel[i]) text += "  " + r;
-    text += "\n";
-  }
-  return text;
+  testinstances::genparams g;
+  g.nract = nract;
+  g.maxdur = 6;
+  g.backcut = 2;
+  g.nrres = 1;
+  return testinstances::generategpr(g, seed);
 }
 
 // The bundled examples/D<n>.gpr under their own numbers (below 100), networks
@@ -109,8 +63,10 @@ std::vector<std::string> batch(const fs::path &dir) {
   writefile(dir / "D117.gpr", "4 0\n0 1 2 1 3 0\n2 1 4 1 3 0\n3 1 4 1 3 0\n0 0\n");
   const std::string generate = std::string(QUORREL_TOOL) + " generate --maxlags 0.3 --out '" +
                                dir.string() + "'";
-  EXPECT_EQ(std::system((generate + " --activities 12 --count 5 --first 121 --seed 6").c_str()), 0);
-  EXPECT_EQ(std::system((generate + " --activities 60 --count 5 --first 126 --seed 7").c_str()), 0);
+  EXPECT_EQ(runcommand(dir, generate + " --activities 12 --count 5 --first 121 --seed 6").status,
+            0);
+  EXPECT_EQ(runcommand(dir, generate + " --activities 60 --count 5 --first 126 --seed 7").status,
+            0);
   for (int k = 101; k <= lastnumber; ++k)
     if (k <= 118 || k > 120) files.push_back(gprname(k));
   return files;
@@ -339,13 +295,15 @@ TEST_P(ToolAgreesWithProgram, OnTheExamplesAndAGeneratedBatch) {
   std::string answers = "1\n" + std::to_string(lastnumber) + "\n" + std::to_string(a.pctneg) +
                         "\n" + std::to_string(a.offset) + "\n" + a.interest + "\n";
   writefile(dir.path / "answers.txt", answers);
-  ASSERT_EQ(run(dir.path, std::string(QUORREL_BINARY) + " < answers.txt 2>/dev/null").status, 0);
+  ASSERT_EQ(runcommand(dir.path, std::string(QUORREL_BINARY) + " < answers.txt 2>/dev/null").status,
+            0);
   std::map<int, programrecord> expected = programresults(readfile(dir.path / "output.txt"));
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(lastnumber));
 
-  outcome got = run(dir.path, tool + " solve --format csv --pctneg " + std::to_string(a.pctneg) +
-                                  " --deadline-offset " + std::to_string(a.offset) +
-                                  " --interest " + a.interest + joined(files) + " 2>/dev/null");
+  outcome got = runcommand(dir.path, tool + " solve --format csv --pctneg " +
+                                         std::to_string(a.pctneg) + " --deadline-offset " +
+                                         std::to_string(a.offset) + " --interest " + a.interest +
+                                         joined(files) + " 2>/dev/null");
   std::vector<record> rows = parsecsv(got.out);
   ASSERT_EQ(rows.size(), files.size());
   std::size_t solved = 0;
@@ -377,8 +335,8 @@ TEST(ToolSolve, CertificatePassesOnSolvedSchedulesAndFailsOnABrokenOne) {
   tempdir dir;
   std::vector<std::string> files = batch(dir.path);
   std::vector<record> all = parsecsv(
-      run(dir.path, tool + " solve --format csv --verify --deadline-offset 10" + joined(files) +
-                        " 2>/dev/null")
+      runcommand(dir.path, tool + " solve --format csv --verify --deadline-offset 10" +
+                               joined(files) + " 2>/dev/null")
           .out);
   std::vector<std::string> solvable;
   for (const record &r : all) {
@@ -387,13 +345,14 @@ TEST(ToolSolve, CertificatePassesOnSolvedSchedulesAndFailsOnABrokenOne) {
   }
   ASSERT_GE(solvable.size(), 10u);
 
-  outcome good = run(dir.path, tool + " solve --verify --deadline-offset 10" + joined(solvable));
+  outcome good = runcommand(dir.path,
+                            tool + " solve --verify --deadline-offset 10" + joined(solvable));
   EXPECT_EQ(good.status, 0) << good.out;
 
-  outcome broken = run(dir.path, tool +
-                                     " solve --format csv --verify --deadline-offset 10 "
-                                     "--break-schedule-for-test" +
-                                     joined(solvable) + " 2>/dev/null");
+  outcome broken = runcommand(dir.path, tool +
+                                            " solve --format csv --verify --deadline-offset 10 "
+                                            "--break-schedule-for-test" +
+                                            joined(solvable) + " 2>/dev/null");
   EXPECT_EQ(broken.status, 1);
   std::vector<record> rows = parsecsv(broken.out);
   ASSERT_EQ(rows.size(), solvable.size());
@@ -410,9 +369,9 @@ TEST(ToolSolve, CsvAndJsonReadBackToTheSameSchedules) {
   std::vector<std::string> files = batch(dir.path);
   const std::string options = " solve --schedule --verify --pctneg 40 --deadline-offset 6";
   std::vector<record> csv = parsecsv(
-      run(dir.path, tool + options + " --format csv" + joined(files) + " 2>/dev/null").out);
+      runcommand(dir.path, tool + options + " --format csv" + joined(files) + " 2>/dev/null").out);
   json doc = parsejson(
-      run(dir.path, tool + options + " --format json" + joined(files) + " 2>/dev/null").out);
+      runcommand(dir.path, tool + options + " --format json" + joined(files) + " 2>/dev/null").out);
   ASSERT_EQ(doc.type, json::array);
   ASSERT_EQ(doc.items.size(), files.size());
 
@@ -464,7 +423,8 @@ TEST(ToolSolve, CsvAndJsonReadBackToTheSameSchedules) {
 TEST(ToolSolve, SolvesAnInstanceBeyondTheProgramsCapacity) {
   tempdir dir;
   writefile(dir.path / "D1.gpr", network(7, 1200));
-  outcome got = run(dir.path, tool + " solve --format csv --verify --deadline-offset 20 D1.gpr");
+  outcome got = runcommand(dir.path,
+                           tool + " solve --format csv --verify --deadline-offset 20 D1.gpr");
   std::vector<record> rows = parsecsv(got.out);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].at("activities"), "1200");
@@ -485,9 +445,9 @@ class ToolSolveUsage : public testing::TestWithParam<usagecase> {};
 
 TEST_P(ToolSolveUsage, EndsWithItsStatusAndSaysWhy) {
   tempdir dir;
-  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n");
+  writefile(dir.path / "D1.gpr", goodfile);
   writefile(dir.path / "bad.gpr", "3 0\n0 1 2 1 1 0\n2 x\n");
-  outcome got = run(dir.path, tool + " solve " + GetParam().arguments + " 2> stderr.txt");
+  outcome got = runcommand(dir.path, tool + " solve " + GetParam().arguments + " 2> stderr.txt");
   EXPECT_EQ(got.status, GetParam().status);
   EXPECT_NE(readfile(dir.path / "stderr.txt").find(GetParam().message), std::string::npos)
       << readfile(dir.path / "stderr.txt");
@@ -518,7 +478,7 @@ TEST(ToolSolveBenchmarks, EveryUbo1000InstanceSolvesWithACertificate) {
       files.push_back("'" + e.path().string() + "'");
   ASSERT_FALSE(files.empty());
   tempdir dir;
-  outcome got = run(dir.path, tool + " solve --format csv --verify" + joined(files));
+  outcome got = runcommand(dir.path, tool + " solve --format csv --verify" + joined(files));
   EXPECT_EQ(got.status, 0);
   std::vector<record> rows = parsecsv(got.out);
   ASSERT_EQ(rows.size(), files.size());
