@@ -12,7 +12,6 @@
 #include "batch/runinorder.h"
 #include "batch/solveinstance.h"
 #include "instance/project.h"
-#include "search/bitset.h"
 #include "search/searchstate.h"
 
 namespace {
@@ -116,7 +115,6 @@ void solvebatch(run &r, int workers) {
   if (workers > count) workers = static_cast<int>(count);
   if (workers < 1) workers = 1;
 
-  buildbittables(); // filled here, so that the workers only ever read them
   // Each worker copies the run before any thread starts, so that none reads the
   // statistics while they are summed; its tables are built in its own thread.
   std::vector<run> copies(static_cast<std::size_t>(workers), r);

@@ -26,7 +26,7 @@ bool readtables(const char *path, project &p, diagnosis &d) {
   case fileformat::gpr:
   case fileformat::other: break;
   }
-  static numberreader in; // one buffer serves every file
+  static thread_local numberreader in; // one buffer for each thread serves every file
   if (!in.openfile(path)) {
     d.set(notfound, "%s", std::strerror(errno));
     return false;

@@ -11,7 +11,8 @@ using word = std::uint32_t;
 extern word bit[1001];   // bit[k] = 2^k for k < 32; 0 above
 extern int hibit[65536]; // index of the highest set bit of each 16-bit value
 
-// Fills bit and hibit; the contents never change, so calling it again is harmless.
+// Fills bit and hibit on the first call; later calls, from any thread, find them
+// filled. The contents never change.
 void buildbittables();
 
 inline int highbit(word x) { return (x >> 16) != 0 ? hibit[x >> 16] + 16 : hibit[x]; }

@@ -1,6 +1,7 @@
 // Bit tables, the search state and its reset for each instance.
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "search/check.h"
 #include "search/common.h"
@@ -9,15 +10,19 @@ word bit[1001];
 int hibit[65536];
 
 void buildbittables() {
-  if (bit[31] == 0x80000000u && hibit[65535] == 15 && hibit[2] == 1) return; // never change
-  word v = 1;
-  for (int k = 0; k <= 1000; ++k) {
-    bit[k] = v;
-    v <<= 1; // logical: bits leave at the top, so bit[32..1000] = 0
-  }
-  hibit[0] = 0;
-  for (int k = 15; k >= 0; --k)
-    for (word m = bit[k + 1] - 1; m >= bit[k]; --m) hibit[m] = k;
+  // Filled once, by whichever thread comes first; every other caller waits
+  // for it and only reads them afterwards, as the contents never change.
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    word v = 1;
+    for (int k = 0; k <= 1000; ++k) {
+      bit[k] = v;
+      v <<= 1; // logical: bits leave at the top, so bit[32..1000] = 0
+    }
+    hibit[0] = 0;
+    for (int k = 15; k >= 0; --k)
+      for (word m = bit[k + 1] - 1; m >= bit[k]; --m) hibit[m] = k;
+  });
 }
 
 void checkfailed(const char *condition, const char *unit, int line) {

@@ -120,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     rangecase{"NotARange", "--deadline 1:x", "--deadline needs A:B:STEP"},
                     rangecase{"TooManyParts", "--deadline 1:2:3:4", "--deadline needs A:B:STEP"},
                     rangecase{"Both", "--deadline 3 --deadline-offset 1", "not both"},
-                    rangecase{"BadRate", "--interest 0.01,x", "--interest needs numbers"}),
+                    rangecase{"BadRate", "--interest 0.01,x", "--interest needs numbers"},
+                    rangecase{"PlotOfAPart", "--plot p.svg --shard 1/2", "not one --shard part"},
+                    rangecase{"BadShard", "--shard 3/2", "--shard is K/N"}),
     [](const testing::TestParamInfo<rangecase> &tp) { return std::string(tp.param.name); });
 
 // The plot holds one line per rate and, for few points, a marker on each.

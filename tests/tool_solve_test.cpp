@@ -464,7 +464,11 @@ INSTANTIATE_TEST_SUITE_P(
                     usagecase{"MissingFile", "D1.gpr D9.gpr", 1, "D9.gpr: "},
                     usagecase{"MalformedFile", "bad.gpr D1.gpr", 1, "bad.gpr: line 3"},
                     usagecase{"DeadlineTooEarly", "D1.gpr --deadline-offset -1", 1,
-                              "the deadline cannot be met: the earliest end is 2"}),
+                              "the deadline cannot be met: the earliest end is 2"},
+                    usagecase{"NoJobs", "D1.gpr --jobs 0", 2, "--jobs"},
+                    usagecase{"ShardBeyondParts", "D1.gpr --shard 5/4", 2, "--shard is K/N"},
+                    usagecase{"ShardZero", "D1.gpr --shard 0/4", 2, "--shard is K/N"},
+                    usagecase{"ShardNotAFraction", "D1.gpr --shard 2", 2, "--shard is K/N"}),
     [](const testing::TestParamInfo<usagecase> &tp) { return std::string(tp.param.name); });
 
 // All UBO1000 instances (1002 activities each) solve, and every schedule carries

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "batch/runinorder.h"
 #include "instance/readtables.h"
 #include "search/certificate.h"
 #include "search/search.h"
@@ -22,40 +25,44 @@
 #include "tools/options.h"
 #include "tools/progress.h"
 #include "tools/solvereport.h"
+#include "tools/spread.h"
 #include "tools/tool.h"
 
 namespace {
 
 void usage(std::FILE *to) {
   std::fprintf(
-      to, "usage: quorrel-tool solve FILE|DIR... [options]\n"
-          "\n"
-          "Solves each instance for the largest net present value, with the program's reader,\n"
-          "cash flows and search: a D<n>.gpr file gives the same NPV and iteration count here\n"
-          "as in quorrel. FILE may also be a .sch or .sm benchmark file, or a .json\n"
-          "project file with its own cash flows (and perhaps deadline and rate). A folder\n"
-          "gives its .gpr, .sch, .sm and .json files in natural order (D1, D2, ..., D10).\n"
-          "\n"
-          "  --pctneg N           percentage of negative cash flows, 0..100 (50)\n"
-          "  --cashflow-seed S    draw the cash flows from seed S, 0..2147483647 (0, the\n"
-          "                       program's: every instance draws the same cash flow for\n"
-          "                       the same activity number)\n"
-          "  --cashflows CSV      the cash flows of one .gpr, .sch or .sm file instead of\n"
-          "                       drawn ones: lines \"activity,cashflow\", activities\n"
-          "                       numbered from 1 as in the file, 0 for those not listed\n"
-          "  --deadline T         deadline: the end activity starts by time T\n"
-          "  --deadline-offset N  deadline: time units above the earliest project end (0)\n"
-          "  --interest X         interest rate per time unit (a project file's, else 0.01)\n"
-          "  --format F           table, csv (one header line) or json (one array) (table)\n"
-          "  --schedule           add each activity: index (from 0, as in info.out), duration,\n"
-          "                       cash flow, start, finish and discounted cash flow\n"
-          "  --verify             check the certificate of optimality of each schedule\n"
-          "  --gantt DIR          write a Gantt chart of each schedule into DIR, named after\n"
-          "                       the file's path (UBO10/D1.gpr: DIR/UBO10-D1.svg); the csv\n"
-          "                       and json rows name it\n"
-          "\n"
-          "Exit status: 0 when every instance is solved (and its certificate holds), 1 when\n"
-          "one is not, 2 for a usage error.\n");
+      to,
+      "usage: quorrel-tool solve FILE|DIR... [options]\n"
+      "\n"
+      "Solves each instance for the largest net present value, with the program's reader,\n"
+      "cash flows and search: a D<n>.gpr file gives the same NPV and iteration count here\n"
+      "as in quorrel. FILE may also be a .sch or .sm benchmark file, or a .json\n"
+      "project file with its own cash flows (and perhaps deadline and rate). A folder\n"
+      "gives its .gpr, .sch, .sm and .json files in natural order (D1, D2, ..., D10).\n"
+      "\n"
+      "  --pctneg N           percentage of negative cash flows, 0..100 (50)\n"
+      "  --cashflow-seed S    draw the cash flows from seed S, 0..2147483647 (0, the\n"
+      "                       program's: every instance draws the same cash flow for\n"
+      "                       the same activity number)\n"
+      "  --cashflows CSV      the cash flows of one .gpr, .sch or .sm file instead of\n"
+      "                       drawn ones: lines \"activity,cashflow\", activities\n"
+      "                       numbered from 1 as in the file, 0 for those not listed\n"
+      "  --deadline T         deadline: the end activity starts by time T\n"
+      "  --deadline-offset N  deadline: time units above the earliest project end (0)\n"
+      "  --interest X         interest rate per time unit (a project file's, else 0.01)\n"
+      "  --format F           table, csv (one header line) or json (one array) (table)\n"
+      "  --schedule           add each activity: index (from 0, as in info.out), duration,\n"
+      "                       cash flow, start, finish and discounted cash flow\n"
+      "  --verify             check the certificate of optimality of each schedule\n"
+      "  --gantt DIR          write a Gantt chart of each schedule into DIR, named after\n"
+      "                       the file's path (UBO10/D1.gpr: DIR/UBO10-D1.svg); the csv\n"
+      "                       and json rows name it\n"
+      "%s"
+      "\n"
+      "Exit status: 0 when every instance is solved (and its certificate holds), 1 when\n"
+      "one is not, 2 for a usage error.\n",
+      spreadhelp);
 }
 
 // The chart's file name: the instance's path as given, without its
@@ -87,6 +94,7 @@ int solvecommand(int argc, char **argv) {
   }
   toolparams t;
   std::string formatname = "table", ganttdir;
+  spread sp;
   bool withschedule = o.flag("schedule");
   bool verify = o.flag("verify");
   // For the tests only: moves the end activity one time unit after the
@@ -99,7 +107,7 @@ int solvecommand(int argc, char **argv) {
       !o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) ||
       !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
-      !o.text("format", formatname) || !o.text("gantt", ganttdir) || !o.finish())
+      !o.text("format", formatname) || !o.text("gantt", ganttdir) || !sp.read(o) || !o.finish())
     return 2;
   reportformat format;
   if (formatname == "table") format = reportformat::table;
@@ -114,7 +122,7 @@ int solvecommand(int argc, char **argv) {
     return 2;
   }
   bool listed = true;
-  const std::vector<std::string> files = instancefiles(o, o.words(), listed);
+  std::vector<std::string> files = instancefiles(o, o.words(), listed);
   if (!t.cashflows.empty() && (files.size() != 1 || formatof(files[0]) == fileformat::json)) {
     o.complain("--cashflows goes with one .gpr, .sch or .sm file");
     return 2;
@@ -128,25 +136,50 @@ int solvecommand(int argc, char **argv) {
     }
   }
 
-  const int capacity = capacityfor(files);
-  project p(capacity);
-  searchstate s(capacity);
-  std::vector<int> earliest;
-  std::vector<std::pair<int, int>> links; // the tree arcs of the schedule, for the chart
-  std::set<std::string> charts;
-
+  // The part of the files that this run solves, and the chart names that a
+  // run over all of them would give.
+  const std::size_t from = sp.from(files.size()), to = sp.to(files.size());
+  std::vector<std::string> charts;
+  if (!ganttdir.empty()) {
+    std::set<std::string> taken;
+    for (std::size_t n = 0; n < to; ++n) {
+      std::string path = chartpath(ganttdir, files[n], taken);
+      if (n >= from) charts.push_back(path);
+    }
+  }
+  // Every part lays out its table as a run over all the files does.
   int width = 0;
   for (const std::string &f : files) width = std::max(width, static_cast<int>(f.size()));
-  solvereport report(stdout, format, withschedule, verify, !ganttdir.empty(), width);
-  progress bar(files.size(), "files");
-  // The line is cleared before a report that would land on the same terminal.
-  const bool outtoterminal = isatty(STDOUT_FILENO) != 0;
-  int status = listed ? 0 : 1;
+  files = std::vector<std::string>(files.begin() + static_cast<std::ptrdiff_t>(from),
+                                   files.begin() + static_cast<std::ptrdiff_t>(to));
 
-  for (std::size_t n = 0; n < files.size(); ++n) {
-    const std::string &file = files[n];
-    bar.show(n);
+  // Each thread solves in tables of its own, sized for the largest file.
+  const int capacity = capacityfor(files);
+  struct tables {
+    explicit tables(int c) : p(c), s(c) {}
+    project p;
+    searchstate s;
+    std::vector<int> earliest;
+    std::vector<std::pair<int, int>> links; // the tree arcs of the schedule, for the chart
+  };
+  std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(sp.jobs));
+  // What a job leaves for the report: the row, and whether its chart was written.
+  struct done {
     solveresult r;
+    bool failed = false; // not solved, or the certificate does not hold
+    std::string chartfailure;
+  };
+  std::vector<done> slots(static_cast<std::size_t>(inflight(sp.jobs)));
+
+  auto job = [&](int worker, long long k) {
+    std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
+    if (!w) w = std::make_unique<tables>(capacity);
+    project &p = w->p;
+    searchstate &s = w->s;
+    const std::string &file = files[static_cast<std::size_t>(k)];
+    done &out = slots[static_cast<std::size_t>(k % inflight(sp.jobs))];
+    out = done{};
+    solveresult &r = out.r;
     r.file = file;
     diagnosis d;
     instancesetup u;
@@ -159,7 +192,7 @@ int solvecommand(int argc, char **argv) {
     r.deadlineknown = u.deadlineknown;
     r.deadline = u.deadline;
     r.offset = u.offset;
-    if (read) earliest.assign(p.st.begin(), p.st.begin() + p.nract);
+    if (read) w->earliest.assign(p.st.begin(), p.st.begin() + p.nract);
 
     bool solved = false;
     if (read) {
@@ -168,12 +201,10 @@ int solvecommand(int argc, char **argv) {
       r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (!solved) {
-      bar.clear();
       r.kind = d.kind;
       r.reason = d.reason;
-      report.add(r);
-      status = 1;
-      continue;
+      out.failed = true;
+      return;
     }
 
     r.solved = true;
@@ -186,7 +217,7 @@ int solvecommand(int argc, char **argv) {
       r.certificate = holds ? solveresult::passed : solveresult::failed;
       if (!holds) {
         r.reason = std::string("certificate: ") + why;
-        status = 1;
+        out.failed = true;
       }
     }
     for (int i = 0; withschedule && i < p.nract; ++i) {
@@ -202,10 +233,10 @@ int solvecommand(int argc, char **argv) {
       toolparams shown = t;
       shown.offset = u.offset;
       shown.interest = u.interest;
-      std::string path = chartpath(ganttdir, file, charts);
-      links.clear();
-      for (int k = 0; k < s.nrtree; ++k)
-        if (s.tdead[k] == 0) links.push_back({s.ttail[k], s.thead[k]});
+      const std::string &path = charts[static_cast<std::size_t>(k)];
+      w->links.clear();
+      for (int a = 0; a < s.nrtree; ++a)
+        if (s.tdead[a] == 0) w->links.push_back({s.ttail[a], s.thead[a]});
       ganttchart g{.name = file,
                    .npv = s.npv,
                    .params = shown,
@@ -214,23 +245,35 @@ int solvecommand(int argc, char **argv) {
                    .dur = p.dur.data(),
                    .cf = p.cf.data(),
                    .st = p.st.data(),
-                   .earliest = earliest.data(),
+                   .earliest = w->earliest.data(),
                    .given = u.given,
                    .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
                    .names = u.info.name.empty() ? nullptr : u.info.name.data(),
-                   .links = &links};
-      if (writegantt(path.c_str(), g)) {
-        r.chart = path;
-      } else {
-        bar.clear();
-        std::fprintf(stderr, "quorrel-tool solve: cannot write %s: %s\n", path.c_str(),
-                     std::strerror(errno));
-        status = 1;
-      }
+                   .links = &w->links};
+      if (writegantt(path.c_str(), g)) r.chart = path;
+      else out.chartfailure = "cannot write " + path + ": " + std::strerror(errno);
     }
-    if (outtoterminal || !r.reason.empty()) bar.clear();
-    report.add(r);
-  }
+  };
+
+  solvereport report(stdout, format, withschedule, verify, !ganttdir.empty(), width, sp.header());
+  progress bar(files.size(), "files");
+  // The line is cleared before a report that would land on the same terminal.
+  const bool outtoterminal = isatty(STDOUT_FILENO) != 0;
+  int status = listed ? 0 : 1;
+  auto take = [&](long long k) {
+    const done &out = slots[static_cast<std::size_t>(k % inflight(sp.jobs))];
+    if (!out.chartfailure.empty()) {
+      bar.clear();
+      std::fprintf(stderr, "quorrel-tool solve: %s\n", out.chartfailure.c_str());
+      status = 1;
+    }
+    if (out.failed) status = 1;
+    if (outtoterminal || !out.r.reason.empty()) bar.clear();
+    report.add(out.r);
+    bar.show(static_cast<std::size_t>(k + 1));
+    return true;
+  };
+  runinorder(static_cast<long long>(files.size()), sp.jobs, job, take);
   report.finish();
   return status;
 }

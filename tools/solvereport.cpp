@@ -73,9 +73,10 @@ std::string numbertext(double x) {
 }
 
 solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool withverify,
-                         bool withcharts, int width)
+                         bool withcharts, int width, bool header)
     : out(to), format(f), schedule(withschedule), verify(withverify), charts(withcharts),
       filewidth(std::max(width, 4)) {
+  if (!header && format != reportformat::json) return;
   switch (format) {
   case reportformat::table:
     std::fprintf(out, "%-*s  %-13s  %10s  %6s  %12s  %8s  %9s", filewidth, "file", "status",

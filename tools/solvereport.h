@@ -56,8 +56,9 @@ enum class reportformat { table, csv, json };
 class solvereport {
 public:
   // `charts`: the csv and json rows name each instance's Gantt chart.
+  // `header` false leaves out the header line of a table or a csv.
   solvereport(std::FILE *out, reportformat f, bool schedule, bool verify, bool charts,
-              int filewidth);
+              int filewidth, bool header = true);
   void add(const solveresult &r);
   void finish();
 

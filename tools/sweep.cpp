@@ -9,15 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "batch/runinorder.h"
 #include "instance/readtables.h"
 #include "search/search.h"
 #include "tools/loadinstance.h"
 #include "tools/options.h"
 #include "tools/progress.h"
 #include "tools/solvereport.h"
+#include "tools/spread.h"
 #include "tools/sweepplot.h"
 #include "tools/tool.h"
 
@@ -41,9 +44,11 @@ void usage(std::FILE *to) {
                "  --cashflows CSV      given cash flows for a .gpr, .sch or .sm file (see solve)\n"
                "  --format F           csv (one header line) or json (one array) (csv)\n"
                "  --plot OUT.svg       draw the NPV against the deadline, one line per rate\n"
+               "%s"
                "\n"
                "Exit status: 0 when every point is solved, 1 when the file cannot be used or a\n"
-               "point has no optimum (each said on standard error), 2 for a usage error.\n");
+               "point has no optimum (each said on standard error), 2 for a usage error.\n",
+               spreadhelp);
 }
 
 // Most points a sweep takes: far more than a plot can show.
@@ -146,8 +151,9 @@ std::string pctnegtext(const instancesetup &u) {
   return u.given ? "given" : std::to_string(u.pctneg);
 }
 
-void writecsv(const std::string &file, const instancesetup &u, const std::vector<point> &points) {
-  std::printf("file,deadline,offset,interest,pctneg,status,npv,nriter,reason\n");
+void writecsv(const std::string &file, const instancesetup &u, const std::vector<point> &points,
+              bool header) {
+  if (header) std::printf("file,deadline,offset,interest,pctneg,status,npv,nriter,reason\n");
   for (const point &x : points)
     std::printf("%s,%d,%d,%s,%s,%s,%s,%s,%s\n", csvfield(file).c_str(), x.deadline, x.offset,
                 numbertext(x.interest).c_str(), pctnegtext(u).c_str(),
@@ -183,11 +189,12 @@ int sweepcommand(int argc, char **argv) {
   }
   toolparams t;
   std::string deadlines, offsets, rates, formatname = "csv", plot;
+  spread sp;
   t.fixedinterest = o.given("interest");
   if (!o.text("deadline", deadlines) || !o.text("deadline-offset", offsets) ||
       !o.text("interest", rates) || !o.integer("pctneg", t.pctneg, 0, 100) ||
       !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) || !o.text("cashflows", t.cashflows) ||
-      !o.text("format", formatname) || !o.text("plot", plot) || !o.finish())
+      !o.text("format", formatname) || !o.text("plot", plot) || !sp.read(o) || !o.finish())
     return 2;
   std::vector<std::string> files = o.words();
   if (files.size() != 1) {
@@ -206,6 +213,10 @@ int sweepcommand(int argc, char **argv) {
   }
   if (!t.cashflows.empty() && formatof(file) == fileformat::json) {
     o.complain("--cashflows goes with a .gpr, .sch or .sm file");
+    return 2;
+  }
+  if (!plot.empty() && sp.parts > 1) {
+    o.complain("--plot draws a whole sweep, not one --shard part");
     return 2;
   }
   range r;
@@ -245,19 +256,33 @@ int sweepcommand(int argc, char **argv) {
     }
   }
 
+  // This run's part of the points.
+  points = std::vector<point>(points.begin() + static_cast<std::ptrdiff_t>(sp.from(points.size())),
+                              points.begin() + static_cast<std::ptrdiff_t>(sp.to(points.size())));
+
   // The jobs, one per point, each from the prepared tables; a worker needs
   // only its own `work` and `s`, and each job writes only its own point.
-  project work(capacity);
-  searchstate s(capacity);
+  struct tables {
+    explicit tables(int c) : work(c), s(c) {}
+    project work;
+    searchstate s;
+  };
+  std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(sp.jobs));
   {
     progress bar(points.size(), "points");
-    for (std::size_t k = 0; k < points.size(); ++k) {
-      bar.show(k);
-      solvepoint(prepared, u, points[k], work, s);
-    }
+    auto job = [&](int worker, long long k) {
+      std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
+      if (!w) w = std::make_unique<tables>(capacity);
+      solvepoint(prepared, u, points[static_cast<std::size_t>(k)], w->work, w->s);
+    };
+    auto take = [&](long long k) {
+      bar.show(static_cast<std::size_t>(k + 1));
+      return true;
+    };
+    runinorder(static_cast<long long>(points.size()), sp.jobs, job, take);
   }
 
-  if (formatname == "csv") writecsv(file, u, points);
+  if (formatname == "csv") writecsv(file, u, points, sp.header());
   else writejson(file, u, points);
   std::fflush(stdout);
 

@@ -1,0 +1,47 @@
+#include "tools/spread.h"
+
+#include <cstdio>
+#include <string>
+
+#include "batch/runinorder.h"
+
+namespace {
+
+// More threads than this only cost memory: each holds the tables of one instance.
+constexpr int maxjobs = 1024;
+
+} // namespace
+
+const char *const spreadhelp =
+    "  --jobs N             solve on N threads (all cores); the rows stay in input order\n"
+    "  --shard K/N          take only the K-th of N contiguous parts of the inputs, for\n"
+    "                       runs on several machines; only part 1 writes the header, so\n"
+    "                       the csv or table outputs of parts 1..N, concatenated in that\n"
+    "                       order, are the output of one run (times aside); a json part\n"
+    "                       is an array of its own\n";
+
+bool spread::read(options &o) {
+  jobs = usablecores();
+  if (jobs > maxjobs) jobs = maxjobs;
+  if (!o.integer("jobs", jobs, 1, maxjobs)) return false;
+  std::string text;
+  if (!o.text("shard", text)) return false;
+  if (text.empty()) return true;
+  int k = 0, n = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%d/%d%n", &k, &n, &used) != 2 ||
+      used != static_cast<int>(text.size()) || n < 1 || n > 1000000 || k < 1 || k > n) {
+    o.complain("--shard is K/N with 1 <= K <= N <= 1000000, not \"%s\"", text.c_str());
+    return false;
+  }
+  part = k;
+  parts = n;
+  return true;
+}
+
+std::size_t spread::from(std::size_t count) const {
+  return count * static_cast<std::size_t>(part - 1) / static_cast<std::size_t>(parts);
+}
+
+std::size_t spread::to(std::size_t count) const {
+  return count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+}
