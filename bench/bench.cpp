@@ -313,7 +313,7 @@ std::string workers(int k) { return "QUORREL_THREADS=" + std::to_string(k); }
 struct wholeentry {
   std::string name;
   processrun run;
-  std::vector<double> wall;
+  std::vector<double> wall, cpu;
   double peakmb = -1;
 };
 
@@ -620,8 +620,9 @@ int threadscommand(const options &o) {
   if (std::find(counts.begin(), counts.end(), cores) == counts.end()) counts.push_back(cores);
 
   std::printf("| batch | workers | cores | whole run (s, median) | speed-up over 1 worker "
-              "| peak RSS (MB) | RSS per added worker (MB) | output.txt as with 1 worker |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+              "| CPU time (s, median) | CPU / whole run | peak RSS (MB) "
+              "| RSS per added worker (MB) | output.txt as with 1 worker |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
   for (const batch &b : batches) {
     std::vector<wholeentry> e;
@@ -647,7 +648,10 @@ int threadscommand(const options &o) {
       for (std::size_t k = 0; k < e.size(); ++k) {
         fs::remove(b.dir / "output.txt");
         processresult r = runprocess(e[k].run);
-        if (round >= 0) e[k].wall.push_back(r.seconds);
+        if (round >= 0) {
+          e[k].wall.push_back(r.seconds);
+          e[k].cpu.push_back(r.cpuseconds);
+        }
         if (recordsonly(b.dir / "output.txt") != serial) same[k] = false;
       }
     for (wholeentry &x : e) {
@@ -661,9 +665,12 @@ int threadscommand(const options &o) {
       int n = ispinned ? 2 : counts[k];
       char added[32] = "";
       if (n > 1) std::snprintf(added, sizeof added, "%.2f", (e[k].peakmb - e[0].peakmb) / (n - 1));
-      std::printf("| %s | %d | %s | %.3f | %.2f | %.1f | %s | %s |\n", b.name.c_str(), n,
-                  ispinned ? "0,1" : "any", median(e[k].wall), medianratio(e[0], e[k]), e[k].peakmb,
-                  added, same[k] ? "same" : "DIFFERENT");
+      std::vector<double> busy;
+      for (std::size_t r = 0; r < e[k].wall.size(); ++r) busy.push_back(e[k].cpu[r] / e[k].wall[r]);
+      std::printf("| %s | %d | %s | %.3f | %.2f | %.3f | %.2f | %.1f | %s | %s |\n", b.name.c_str(),
+                  n, ispinned ? "0,1" : "any", median(e[k].wall), medianratio(e[0], e[k]),
+                  median(e[k].cpu), median(busy), e[k].peakmb, added,
+                  same[k] ? "same" : "DIFFERENT");
     }
     std::fflush(stdout);
   }

@@ -41,11 +41,13 @@ machine() {
     "$(nproc) cores ($(lscpu | sed -n 's/^Thread(s) per core: *//p') thread(s) per core)," \
     "$(free -g | awk '/^Mem:/ {print $2}') GiB; $(uname -sr); $(g++ --version | head -1);" \
     "Clp $(pkg-config --modversion clp); $(date -u '+%Y-%m-%d %H:%M UTC');" \
-    "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+    "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown);" \
+    "load average at the start $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 {
   status=0
+  load() { echo "(load average $(cut -d' ' -f1 /proc/loadavg) at the start)"; }
   machine
   cd "$build"
   if [ $# -gt 0 ] && [ "$1" != --full ]; then
@@ -59,13 +61,13 @@ machine() {
     else
       t=(--count 20 --reps 3) w=(--runs 3 --count 20) s=(--count 2) h=(--instances 2000 --runs 2)
     fi
-    echo; echo "### Search and Clp, instance by instance"; echo
+    echo; echo "### Search and Clp, instance by instance $(load)"; echo
     "$bench" table "${common[@]}" "${t[@]}" || status=1
-    echo; echo "### Whole runs (UBO500 and generated 1000: pctneg 50, offset 10, interest 0.01)"; echo
+    echo; echo "### Whole runs (UBO500 and generated 1000: pctneg 50, offset 10, interest 0.01) $(load)"; echo
     "$bench" whole "${common[@]}" "${w[@]}" || status=1
-    echo; echo "### Scale (quorrel-tool generate; pctneg 50, offset 10, interest 0.01)"; echo
+    echo; echo "### Scale (quorrel-tool generate; pctneg 50, offset 10, interest 0.01) $(load)"; echo
     "$bench" scale "${common[@]}" "${s[@]}" || status=1
-    echo; echo "### Workers (QUORREL_THREADS; pctneg 50, offset 10, interest 0.01)"; echo
+    echo; echo "### Workers (QUORREL_THREADS; pctneg 50, offset 10, interest 0.01) $(load)"; echo
     "$bench" threads "${common[@]}" "${h[@]}" || status=1
   fi
   exit $status

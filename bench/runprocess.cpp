@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,9 +64,14 @@ processresult runprocess(const processrun &r) {
   }
   close(pipefd[1]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
   auto t1 = std::chrono::steady_clock::now();
   out.seconds = std::chrono::duration<double>(t1 - t0).count();
+  auto cpu = [](const timeval &t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  out.cpuseconds = cpu(ru.ru_utime) + cpu(ru.ru_stime);
   out.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (r.peak) {
     std::ifstream f(peakfile);

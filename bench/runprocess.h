@@ -16,7 +16,8 @@ struct processrun {
 struct processresult {
   bool ran = false; // started and exited with status 0
   double seconds = 0.0;
-  double peakmb = -1.0; // with `peak`: the largest resident size of the program alone, MB
+  double cpuseconds = 0.0; // user and system time of the process (of GNU time, with `peak`)
+  double peakmb = -1.0;    // with `peak`: the largest resident size of the program alone, MB
 };
 
 processresult runprocess(const processrun &r);
