@@ -4,10 +4,13 @@
 // earliest starts by full relaxation passes, the tree grown in full passes, the
 // recursive search testing every activity in every pass with word-wise meet
 // tests, the shift step rescanning every successor list in every stage, and a
-// plain text parse of the instance files. Both sides solve the same generated
+// plain text parse of the instance files, with a lag per ordered pair and bit
+// rows for the tree and the groups. Both sides solve the same generated
 // instances step by step; after every step they must hold the same tables:
 // the same lags and lists, the same st, the same tree, the same shiftset, the
-// same nriter and the NPV to the last bit.
+// same nriter and the NPV to the last bit. A few instances lie above 5000
+// activities, beyond the bit rows' old capacity; the reference's own cost
+// grows with the square of the size, so they are few.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -587,7 +590,7 @@ class Reference : public ::testing::TestWithParam<seriescase> {};
 TEST_P(Reference, SameTablesAfterEveryStep) {
   ref::buildbittables();
   const seriescase &c = GetParam();
-  sides x(1000);
+  sides x(std::max(1000, c.maxact));
   testinstances::testrng rng(static_cast<std::uint64_t>(c.maxact * 7919 + c.count));
   int solved = 0, iterations = 0;
   for (int k = 0; k < c.count; ++k) {
@@ -608,7 +611,8 @@ INSTANTIATE_TEST_SUITE_P(Series, Reference,
                          ::testing::Values(seriescase{"tiny", 3000, 3, 12},
                                            seriescase{"small", 2000, 13, 120},
                                            seriescase{"medium", 300, 121, 500},
-                                           seriescase{"large", 30, 900, 1000}),
+                                           seriescase{"large", 30, 900, 1000},
+                                           seriescase{"huge", 4, 5001, 7000}),
                          [](const auto &tp) { return std::string(tp.param.name); });
 
 // The benchmark sets, when they are there: UBO500 at the program's capacity,
