@@ -432,6 +432,50 @@ TEST(ToolSolve, SolvesAnInstanceBeyondTheProgramsCapacity) {
   EXPECT_NE(rows[0].at("status"), describe(toomany).status);
 }
 
+// The drawn cash flows come from seed 0, the program's, unless
+// --cashflow-seed names another: the same seed draws the same cash flows, and
+// another draws others, each still a whole number of 1 to 500 on a real
+// activity and 0 on the two dummies.
+TEST(ToolSolve, CashFlowSeedDrawsAnotherSetOfCashFlows) {
+  tempdir dir;
+  fs::copy_file(fs::path(QUORREL_SOURCE_DIR) / "examples" / "D3.gpr", dir.path / "D3.gpr");
+  auto cashflows = [&](const std::string &options) {
+    outcome got = runcommand(dir.path, tool + " solve --format csv --schedule D3.gpr" + options);
+    EXPECT_EQ(got.status, 0) << options;
+    std::vector<std::string> cf;
+    for (const record &r : parsecsv(got.out)) cf.push_back(r.at("cashflow") + " " + r.at("npv"));
+    return cf;
+  };
+  const std::vector<std::string> drawn = cashflows("");
+  ASSERT_EQ(drawn.size(), 15u);
+  EXPECT_EQ(cashflows(" --cashflow-seed 0"), drawn);
+  const std::vector<std::string> other = cashflows(" --cashflow-seed 7");
+  ASSERT_EQ(other.size(), drawn.size());
+  EXPECT_NE(other, drawn);
+  EXPECT_EQ(cashflows(" --cashflow-seed 7"), other);
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    const int cf = std::stoi(other[i]);
+    if (i == 0 || i + 1 == other.size()) EXPECT_EQ(cf, 0);
+    else EXPECT_TRUE(cf != 0 && std::abs(cf) <= 500) << i << ": " << cf;
+  }
+}
+
+// A discounted cash flow that rounds to zero shows as 0.00 in the schedule
+// table, not as -0.00: a cash flow of -0.001 received at time 7.
+TEST(ToolSolve, ATinyNegativeTermShowsAsZero) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 3 0\n2 1 3 1 3 0\n0 0\n");
+  writefile(dir.path / "cf.csv", "2,-0.001\n");
+  outcome got = runcommand(dir.path, tool + " solve D1.gpr --cashflows cf.csv --schedule "
+                                            "--deadline-offset 5");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_NE(got.out.find("\n         1         2     -0.001         5         7          0.00\n"),
+            std::string::npos)
+      << got.out;
+  EXPECT_EQ(got.out.find("-0.00\n"), std::string::npos) << got.out;
+  EXPECT_EQ(got.out.find(" -0.00 "), std::string::npos) << got.out;
+}
+
 struct usagecase {
   const char *name;
   const char *arguments;
