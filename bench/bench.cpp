@@ -456,10 +456,10 @@ std::vector<std::string> csvfields(const std::string &line) {
 }
 
 int scalecommand(const options &o) {
-  std::printf(
-      "| activities | instances | tool solve median (s) | tool peak RSS (MB) | Clp median "
-      "(s) | Clp peak RSS (MB) | Clp/tool (median) | max rel. NPV diff | median nriter |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("| activities | instances | tool solve median (s) | tool peak RSS (MB) | Clp median "
+              "(s) | Clp peak RSS (MB) | Clp/tool (median) | whole process per instance, tool / LP "
+              "run (s) | max rel. NPV diff | median nriter |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
   std::vector<std::pair<double, double>> tooltime, toolmem, clptime, clpmem;
   bool allagree = true;
@@ -475,7 +475,7 @@ int scalecommand(const options &o) {
                    "/dev/null",
                    {}};
     if (!runprocess(gen).ran) {
-      std::printf("| %d | the generator refuses this size | | | | | | | |\n", n);
+      std::printf("| %d | the generator refuses this size | | | | | | | | |\n", n);
       std::fflush(stdout);
       continue;
     }
@@ -535,12 +535,15 @@ int scalecommand(const options &o) {
       return std::string(s);
     };
     bool toolran = !ts.empty(), lpran = !cs.empty();
-    std::printf("| %d | %d | %s | %s | %s | %s | %s | %s | %s |\n", n, solved,
+    char process[64];
+    std::snprintf(process, sizeof process, "%.3f / %.3f", tr.seconds / o.count,
+                  lr.seconds / o.count);
+    std::printf("| %d | %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", n, solved,
                 toolran ? shown(median(ts), "%.4f").c_str() : "n/a",
                 toolran ? shown(tr.peakmb, "%.1f").c_str() : "n/a",
                 lpran ? shown(median(cs), "%.4f").c_str() : "n/a",
                 lpran ? shown(lr.peakmb, "%.1f").c_str() : "n/a",
-                toolran && lpran ? shown(median(ratio), "%.1f").c_str() : "n/a",
+                toolran && lpran ? shown(median(ratio), "%.1f").c_str() : "n/a", process,
                 toolran && lpran ? (maxrel > 0 ? shown(maxrel, "%.1e") : std::string("0")).c_str()
                                  : "n/a",
                 toolran ? shown(median(iters), "%.0f").c_str() : "n/a");
