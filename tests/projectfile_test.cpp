@@ -23,31 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The rows of a csv text without quoted fields, by the names of its header.
-std::vector<std::map<std::string, std::string>> csvrows(const std::string &text) {
-  auto split = [](const std::string &l) {
-    std::vector<std::string> f;
-    std::size_t from = 0;
-    for (std::size_t comma; (comma = l.find(',', from)) != std::string::npos; from = comma + 1)
-      f.push_back(l.substr(from, comma - from));
-    f.push_back(l.substr(from));
-    return f;
-  };
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);
-  std::vector<std::string> head = split(line);
-  std::vector<std::map<std::string, std::string>> rows;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> f = split(line);
-    EXPECT_EQ(f.size(), head.size()) << line;
-    std::map<std::string, std::string> r;
-    for (std::size_t k = 0; k < head.size() && k < f.size(); ++k) r[head[k]] = f[k];
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 // A small project, worked by hand. Rate 0.1, deadline 8.
 //
 //   design  2  -100   first

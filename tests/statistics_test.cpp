@@ -27,20 +27,31 @@ void failed(run &r, int prob, failure kind) {
   reporterror(r, kind);
 }
 
+// A run with a temporary results file. The statistics are appended to the
+// results file by name, in the working directory; this gives the run its own.
+struct reportrun {
+  reportrun() {
+    std::snprintf(r.outname, sizeof r.outname, "output.txt");
+    std::fclose(std::fopen(r.outname, "w"));
+    r.outfile = std::tmpfile();
+  }
+  ~reportrun() {
+    if (r.outfile != nullptr) std::fclose(r.outfile);
+  }
+  workingdir here;
+  run r;
+  searchstate s{1000};
+};
+
 const char *statisticsformat =
     "\n\n Average computation time (seconds)    : %8.3f  (standard deviation : %8.3f)";
 
 } // namespace
 
 TEST(Reports, RecordsAndStatisticsOfTwoSolvedInstancesAroundErrors) {
-  // The statistics are appended to the results file by name, in the working
-  // directory; this gives the test its own.
-  workingdir here;
-  run r;
-  searchstate s(1000);
-  std::snprintf(r.outname, sizeof r.outname, "output.txt");
-  std::fclose(std::fopen(r.outname, "w"));
-  r.outfile = std::tmpfile();
+  reportrun b;
+  run &r = b.r;
+  searchstate &s = b.s;
   ASSERT_NE(r.outfile, nullptr);
 
   testing::internal::CaptureStdout();
@@ -73,12 +84,14 @@ TEST(Reports, RecordsAndStatisticsOfTwoSolvedInstancesAroundErrors) {
   // mean 1.5; sample deviation sqrt(((1 - 1.5)^2 + (2 - 1.5)^2) / 1) = sqrt(0.5)
   const char *record =
       "\n\n Average computation time (seconds)    :    1.500  (standard deviation :    0.707)";
+  EXPECT_FLOAT_EQ(r.avgtime, 1.5f);
+  EXPECT_NEAR(r.stddev, std::sqrt(0.5), 1e-9);
   EXPECT_EQ(console, record);
-  EXPECT_EQ(readfile(here.path / "output.txt"), record);
+  EXPECT_EQ(readfile(b.here.path / "output.txt"), record);
 }
 
-// The statistics of every count of solved instances: the figures and the
-// record that shows them.
+// The statistics of every count of solved instances but two (above): the
+// figures and the record that shows them.
 TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
   // Below two solved instances the deviation is not defined, and equal times can
   // leave the sum of squares a rounding below the square of the sum.
@@ -91,30 +104,24 @@ TEST(Reports, TheStatisticsRecordIsAlwaysANumber) {
   const row rows[] = {
       {"none solved", {}, 0.0f, 0.0},
       {"one solved", {0.25f}, 0.25f, 0.0},
-      {"two solved", {1.0f, 2.0f}, 1.5f, std::sqrt(0.5)},
       {"equal times", {0.1f, 0.1f, 0.1f}, 0.1f, 0.0},
       {"seven equal times", {0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f, 0.003f}, 0.003f, 0.0},
       // Rounding makes n * S2 - S1 * S1 slightly negative here.
       {"equal times below zero", {0.007f, 0.007f, 0.007f}, 0.007f, 0.0},
   };
   for (const row &w : rows) {
-    workingdir here;
-    run r;
-    searchstate s(1000);
-    std::snprintf(r.outname, sizeof r.outname, "output.txt");
-    std::fclose(std::fopen(r.outname, "w"));
-    r.outfile = std::tmpfile();
+    reportrun b;
+    run &r = b.r;
     testing::internal::CaptureStdout();
-    for (float t : w.times) solved(r, s, 1, 1, 0.0, t);
+    for (float t : w.times) solved(r, b.s, 1, 1, 0.0, t);
     reportstatistics(r);
     std::string console = testing::internal::GetCapturedStdout();
-    std::fclose(r.outfile);
     EXPECT_FLOAT_EQ(r.avgtime, w.avgtime) << w.name;
     EXPECT_NEAR(r.stddev, w.stddev, 1e-9) << w.name;
     char record[128];
     std::snprintf(record, sizeof record, statisticsformat, static_cast<double>(w.avgtime),
                   w.stddev);
-    EXPECT_EQ(readfile(here.path / "output.txt"), record) << w.name;
+    EXPECT_EQ(readfile(b.here.path / "output.txt"), record) << w.name;
     EXPECT_NE(console.find(record), std::string::npos) << console;
   }
 }

@@ -19,30 +19,6 @@ namespace fs = std::filesystem;
 
 using row = std::map<std::string, std::string>;
 
-// The rows of a csv text whose fields hold no comma.
-std::vector<row> csvrows(const std::string &text) {
-  auto split = [](const std::string &l) {
-    std::vector<std::string> f;
-    std::size_t from = 0;
-    for (std::size_t comma; (comma = l.find(',', from)) != std::string::npos; from = comma + 1)
-      f.push_back(l.substr(from, comma - from));
-    f.push_back(l.substr(from));
-    return f;
-  };
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);
-  std::vector<std::string> head = split(line);
-  std::vector<row> rows;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> f = split(line);
-    row r;
-    for (std::size_t k = 0; k < head.size() && k < f.size(); ++k) r[head[k]] = f[k];
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 std::size_t count(const std::string &text, const std::string &what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

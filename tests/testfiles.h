@@ -1,7 +1,10 @@
 // Files and child processes for the test programs: a fresh directory that is
-// removed afterwards, whole-file reads and writes, and one way to run a
-// command (the program, the tool, a script) with its output and status caught.
+// removed afterwards, whole-file reads and writes, the rows of a csv text, and
+// one way to run a command (the program, the tool, a script) with its output
+// and status caught.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,10 +17,37 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+// The rows of a csv text without quoted fields, by the names of its header.
+inline std::vector<std::map<std::string, std::string>> csvrows(const std::string &text) {
+  auto split = [](const std::string &l) {
+    std::vector<std::string> f;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = l.find(',', from)) != std::string::npos; from = comma + 1)
+      f.push_back(l.substr(from, comma - from));
+    f.push_back(l.substr(from));
+    return f;
+  };
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> head = split(line);
+  std::vector<std::map<std::string, std::string>> rows;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f = split(line);
+    EXPECT_EQ(f.size(), head.size()) << line;
+    std::map<std::string, std::string> r;
+    for (std::size_t k = 0; k < head.size() && k < f.size(); ++k) r[head[k]] = f[k];
+    rows.push_back(r);
+  }
+  return rows;
+}
 
 // A fresh directory for one test, removed with everything in it afterwards.
 struct tempdir {
