@@ -33,19 +33,25 @@ bool runinorder(long long n, int workers, const std::function<void(int, long lon
   std::condition_variable finished, freed;
   long long next = 0;  // the next job to start
   long long taken = 0; // jobs taken so far
+  int idle = 0;        // threads waiting for a free slot
   bool stop = false;
 
   auto work = [&](int worker) {
     std::unique_lock<std::mutex> lock(m);
     for (;;) {
-      freed.wait(lock, [&] { return stop || next == n || next < taken + slots; });
+      while (!stop && next < n && next == taken + slots) {
+        ++idle;
+        freed.wait(lock);
+        --idle;
+      }
       if (stop || next == n) return;
       const long long k = next++;
       lock.unlock();
       job(worker, k);
       lock.lock();
       done[static_cast<std::size_t>(k % slots)] = 1;
-      finished.notify_one();
+      // The calling thread waits only ever for the job it takes next.
+      if (k == taken) finished.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -57,6 +63,7 @@ bool runinorder(long long n, int workers, const std::function<void(int, long lon
     }
   }
   if (pool.empty()) return oneafteranother(n, job, take);
+  const long long started = static_cast<long long>(pool.size());
 
   bool going = true;
   for (long long k = 0; k < n && going; ++k) {
@@ -67,15 +74,18 @@ bool runinorder(long long n, int workers, const std::function<void(int, long lon
     }
     // A done job's result is left alone until it is taken.
     going = take(k);
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(m);
       done[slot] = 0;
       ++taken;
       if (!going) stop = true;
+      // Idle threads are woken together once there is a free slot for each,
+      // not one at a time for every job taken: short jobs would otherwise
+      // cost a wake-up each.
+      wake = !going || (idle > 0 && next - taken <= slots - started);
     }
-    // Jobs are taken in order, so only the job next in line can now start.
-    if (going) freed.notify_one();
-    else freed.notify_all();
+    if (wake) freed.notify_all();
   }
   for (std::thread &t : pool) t.join();
   return going;
