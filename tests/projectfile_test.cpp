@@ -505,6 +505,15 @@ INSTANTIATE_TEST_SUITE_P(
                   ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"min\": 1}, "
                       "{\"from\": \"b\", \"to\": \"a\", \"type\": \"SS\", \"min\": 0}]"),
                   nullptr, "p.json", "p.json: a cycle of positive length: b -> a -> b"},
+        faultcase{
+            "Unbounded",
+            "{\"activities\": [{\"id\": \"s\", \"duration\": 0}, {\"id\": \"x\", "
+            "\"duration\": 1, \"cashflow\": -5}, {\"id\": \"e\", \"duration\": 0}], \"relations\": "
+            "[{\"from\": \"s\", \"to\": \"x\"}, {\"from\": \"s\", \"to\": \"e\"}], \"start\": "
+            "\"s\", "
+            "\"end\": \"e\"}",
+            nullptr, "p.json",
+            "p.json: no arc limits the delay of activity \"x\", and delaying it pays"},
         faultcase{"DeadlineTooEarly", ACT(", \"deadline\": 1"), nullptr, "p.json",
                   "p.json: the deadline cannot be met: the earliest end is 2"},
         faultcase{"OptionDeadlineTooEarly", ACT(""), nullptr, "p.json --deadline 1",

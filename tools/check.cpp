@@ -225,6 +225,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   // The verdict is that of the steps before the search.
   resetsearch(p, s);
   if (!buildtree(p, s, d)) {
+    nameactivities(u.info, d);
     line("verdict",
          std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
     return false;

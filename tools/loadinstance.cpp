@@ -1,6 +1,7 @@
 #include "tools/loadinstance.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,30 +23,49 @@ bool setdeadline(project &p, instancesetup &u, int deadline, diagnosis &d) {
   return false;
 }
 
-namespace {
 
-// A project file's activities are named by their ids, not by index + 1 as
-// the cycle found in the lags names them: "3 -> 2 -> 3" becomes "b -> a -> b".
 void nameactivities(const projectinfo &info, diagnosis &d) {
-  const char *const lead = "a cycle of positive length: ";
-  std::string reason = d.reason;
-  if (reason.rfind(lead, 0) != 0) return;
-  std::string named = lead;
-  for (std::size_t from = std::strlen(lead); from <= reason.size();) {
-    std::size_t arrow = reason.find(" -> ", from);
-    std::string number = reason.substr(from, arrow == std::string::npos ? arrow : arrow - from);
-    int i = std::atoi(number.c_str()) - 1;
-    if (i < 0 || i >= static_cast<int>(info.id.size())) return;
-    const std::string &id = info.id[static_cast<std::size_t>(i)];
-    named += id.empty() ? (i == 0 ? "(start)" : "(end)") : id;
-    if (arrow == std::string::npos) break;
-    named += " -> ";
-    from = arrow + 4;
+  if (info.id.empty()) return;
+  const int n = static_cast<int>(info.id.size());
+  auto label = [&](long k) { // k: the file number, index + 1
+    if (k < 1 || k > n) return std::to_string(k);
+    const std::string &id = info.id[static_cast<std::size_t>(k - 1)];
+    return id.empty() ? std::string(k == 1 ? "(start)" : "(end)") : id;
+  };
+  const std::string in = d.reason;
+  std::string out;
+  std::size_t at = 0;
+  const std::string lead = "a cycle of positive length: ";
+  if (in.rfind(lead, 0) == 0) { // "3 -> 2 -> 3": the ids alone
+    out = lead;
+    at = lead.size();
+    while (at < in.size() && std::isdigit(static_cast<unsigned char>(in[at])) != 0) {
+      char *end = nullptr;
+      out += label(std::strtol(in.c_str() + at, &end, 10));
+      at = static_cast<std::size_t>(end - in.c_str());
+      if (in.compare(at, 4, " -> ") != 0) break;
+      out += " -> ";
+      at += 4;
+    }
   }
-  d.set(d.kind, "%s", named.c_str());
+  // "activity 7" and "file number 7" elsewhere: the id in quotes.
+  while (at < in.size()) {
+    bool named = false;
+    for (const std::string w : {"file number ", "activity "}) {
+      std::size_t digits = at + w.size();
+      if (in.compare(at, w.size(), w) != 0 || digits >= in.size() ||
+          std::isdigit(static_cast<unsigned char>(in[digits])) == 0)
+        continue;
+      char *end = nullptr;
+      out += "activity \"" + label(std::strtol(in.c_str() + digits, &end, 10)) + "\"";
+      at = static_cast<std::size_t>(end - in.c_str());
+      named = true;
+      break;
+    }
+    if (!named) out += in[at++];
+  }
+  d.set(d.kind, "%s", out.c_str());
 }
-
-} // namespace
 
 int roomfor(const std::string &file) {
   int n = formatof(file) == fileformat::json ? peekproject(file.c_str())
@@ -72,8 +92,10 @@ bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &
   return readtables(file.c_str(), p, d);
 }
 
-bool prepareinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,
-                     diagnosis &d) {
+namespace {
+
+bool prepared(const std::string &file, const toolparams &t, project &p, instancesetup &u,
+              diagnosis &d) {
   const bool projectfile = formatof(file) == fileformat::json;
   u.given = projectfile || !t.cashflows.empty();
   u.pctneg = t.pctneg;
@@ -87,10 +109,7 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
   }
   u.interest = t.fixedinterest ? t.interest : u.info.hasinterest ? u.info.interest : t.interest;
 
-  if (!earlystarts(p, d)) {
-    if (projectfile) nameactivities(u.info, d);
-    return false;
-  }
+  if (!earlystarts(p, d)) return false;
   // The offset is taken from the earliest end as read, whatever the deadline.
   if (!startsatzero(p, d) || !endfromzero(p, "as read", d)) return false;
   const int rawend = p.st[p.nract - 1];
@@ -106,10 +125,7 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
     return false;
   u.earliestend = p.st[p.nract - 1];
   for (int i = 0; i < p.nract; ++i) p.st[i] = asread[static_cast<std::size_t>(i)];
-  if (!cyclefree) {
-    if (projectfile) nameactivities(u.info, d);
-    return false;
-  }
+  if (!cyclefree) return false;
 
   u.deadlineknown = true;
   u.deadline = p.deadline = t.fixeddeadline      ? t.deadline
@@ -117,6 +133,15 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
                                                  : rawend + t.offset;
   u.offset = u.deadline - rawend;
   return true;
+}
+
+} // namespace
+
+bool prepareinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,
+                     diagnosis &d) {
+  bool ok = prepared(file, t, p, u, d);
+  if (!ok) nameactivities(u.info, d);
+  return ok;
 }
 
 bool loadinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,

@@ -201,6 +201,7 @@ int solvecommand(int argc, char **argv) {
       r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (!solved) {
+      nameactivities(u.info, d);
       r.kind = d.kind;
       r.reason = d.reason;
       out.failed = true;

@@ -137,6 +137,7 @@ void solvepoint(const project &prepared, const instancesetup &setup, point &x, p
   instancesetup u = setup;
   diagnosis d;
   x.solved = setdeadline(work, u, x.deadline, d) && solve(work, s, x.interest, d);
+  if (!x.solved) nameactivities(u.info, d);
   x.offset = u.offset;
   if (x.solved) {
     x.npv = s.npv;
