@@ -31,7 +31,7 @@
 #include "instance/numberreader.h"
 #include "instance/readgpr.h"
 #include "instance/readtables.h"
-#include "search/common.h"
+#include "search/resetsearch.h"
 #include "search/search.h"
 #include "tests/testinstances.h"
 

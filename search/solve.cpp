@@ -1,7 +1,7 @@
 // The iteration loop and the evaluation of the net present value.
 #include <cmath>
 
-#include "search/common.h"
+#include "search/resetsearch.h"
 #include "search/search.h"
 
 double evaluatenpv(const project &p, double interest) {

@@ -6,7 +6,7 @@
 
 #include "instance/project.h"
 #include "search/bitset.h"
-#include "search/common.h"
+#include "search/resetsearch.h"
 #include "search/searchstate.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
 #include "instance/readgpr.h"
-#include "search/common.h"
+#include "search/resetsearch.h"
 #include "search/search.h"
 #include "testinstances.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "search/certificate.h"
-#include "search/common.h"
+#include "search/resetsearch.h"
 #include "search/search.h"
 #include "testinstances.h"
 

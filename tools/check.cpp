@@ -9,7 +9,7 @@
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
 #include "instance/readtables.h"
-#include "search/common.h"
+#include "search/resetsearch.h"
 #include "search/search.h"
 #include "tools/instancefiles.h"
 #include "tools/loadinstance.h"

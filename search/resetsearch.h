@@ -5,5 +5,5 @@
 #include "search/searchstate.h"
 
 // nriter and npv to 0, nrbin from nract, every start time to nostart and the
-// tree rows of the instance cleared.
+// tree of the instance cleared.
 void resetsearch(project &p, searchstate &s);

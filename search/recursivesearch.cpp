@@ -8,6 +8,8 @@
 // kind of pass last looked at them: any other activity would be skipped again,
 // so a pass visits just those, still in decreasing index. The activities it
 // closes, their order and so the dcf sums are those of the full passes.
+//
+// Its assertions name the unit "quorrel", as the program's messages always have.
 #include <cmath>
 #include <cstring>
 
@@ -64,44 +66,56 @@ inline double marginal(const project &p, searchstate &s, int i, double interest)
   return v;
 }
 
-} // namespace
-
-void recursivesearch(const project &p, searchstate &s, double interest) {
-  // The tables are reached through local pointers and the counters kept in
-  // locals, so that a store into one table does not make the compiler load
-  // the others' addresses again.
-  const int n = p.nract;
-  const int nrbin = s.nrbin;
-  word *shift = s.shiftset.data();
-  char *isopen = s.isopen.data();
-  int *owner = s.owner.data();
-  double *dcf = s.dcf.data();
-  int *groupfirst = s.groupfirst.data(), *grouplast = s.grouplast.data();
-  int *groupnext = s.groupnext.data();
-  int *closeorder = s.closeorder.data();
+// One run of the recursive search, step by step in the order the steps run.
+// The tables are reached through pointers held here and the counters kept
+// here, so that a store into one table does not make the compiler load the
+// others' addresses again.
+struct searchrun {
+  const project &p;
+  searchstate &s;
+  const int n;
+  word *shift;
+  char *isopen;
+  int *owner, *groupfirst, *grouplast, *groupnext, *closeorder;
+  double *dcf;
+  int *first, *mid, *adj, *adjarc, *opensuc, *openpred;
+  pendset pend1, pend2;
   int nrclosed = 0, nrcut = 0;
 
-  setclear(shift, nrbin);
-  std::memset(isopen, 1, static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    owner[i] = i;
-    groupfirst[i] = grouplast[i] = i; // every group starts as its head alone
-    groupnext[i] = -1;
+  searchrun(const project &proj, searchstate &state)
+      : p(proj), s(state), n(proj.nract), shift(state.shiftset.data()), isopen(state.isopen.data()),
+        owner(state.owner.data()), groupfirst(state.groupfirst.data()),
+        grouplast(state.grouplast.data()), groupnext(state.groupnext.data()),
+        closeorder(state.closeorder.data()), dcf(state.dcf.data()), first(state.adjfirst.data()),
+        mid(state.adjmid.data()), adj(state.adj.data()), adjarc(state.adjarc.data()),
+        opensuc(state.opensuc.data()),
+        openpred(state.openpred.data()), pend1{state.pending1.data(),
+                                               state.pending1.data() + nrwords64(proj.nract)},
+        pend2{state.pending2.data(), state.pending2.data() + nrwords64(proj.nract)} {}
+
+  // Step 1: nothing selected, every activity open, its own group and owner,
+  // and its marginal value.
+  void start(double interest) {
+    setclear(shift, s.nrbin);
+    std::memset(isopen, 1, static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      owner[i] = i;
+      groupfirst[i] = grouplast[i] = i; // every group starts as its head alone
+      groupnext[i] = -1;
+    }
+    if (std::memcmp(&s.dcfrate, &interest, sizeof interest) != 0) {
+      for (int i = 0; i <= s.maxact; ++i) s.dcfknown[i] = 0;
+      s.dcfrate = interest;
+    }
+    for (int i = n - 1; i >= 0; --i) dcf[i] = marginal(p, s, i, interest);
   }
 
-  if (std::memcmp(&s.dcfrate, &interest, sizeof interest) != 0) {
-    for (int i = 0; i <= s.maxact; ++i) s.dcfknown[i] = 0;
-    s.dcfrate = interest;
-  }
-  for (int i = n - 1; i >= 0; --i) dcf[i] = marginal(p, s, i, interest);
-
-  // The tree neighbours of every activity, and the counts of the open ones,
-  // from the list of tree arcs (dropping those the last shift step removed).
-  int *first = s.adjfirst.data(), *mid = s.adjmid.data();
-  int *opensuc = s.opensuc.data(), *openpred = s.openpred.data();
-  int *adj = s.adj.data(), *adjarc = s.adjarc.data();
-  for (int i = 0; i < n; ++i) opensuc[i] = openpred[i] = 0;
-  {
+  // Step 2: the tree neighbours of every activity, and the counts of the
+  // open ones, from the list of tree arcs (dropping those the last shift step
+  // removed). Row i of adj: its tree successors from first[i], its tree
+  // predecessors from mid[i], up to first[i+1].
+  void neighbours() {
+    for (int i = 0; i < n; ++i) opensuc[i] = openpred[i] = 0;
     int *ttail = s.ttail.data(), *thead = s.thead.data();
     char *tdead = s.tdead.data();
     int kept = 0;
@@ -116,8 +130,6 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       ++openpred[j];
     }
     s.nrtree = kept;
-    // Row i of adj: its tree successors from first[i], its tree predecessors
-    // from mid[i], up to first[i+1].
     first[0] = 0;
     for (int i = 0; i < n; ++i) {
       mid[i] = first[i] + opensuc[i];
@@ -142,19 +154,20 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   // tree predecessor and at most one open tree successor, by the second only
   // in the mirror case (none at all stops at the assertion). Only such
   // activities are put up for a pass, and again whenever their counts change.
-  const int words = nrwords64(n);
-  bits64 *p1 = s.pending1.data(), *p2 = s.pending2.data();
-  const int summary = nrwords64(words);
-  pendset pend1{p1, p1 + words}, pend2{p2, p2 + words};
-  for (int w = 0; w < words + summary; ++w) p1[w] = p2[w] = 0;
-  auto putup = [&](int k) {
+  void putup(int k) {
     if (openpred[k] == 0 && opensuc[k] <= 1 && k < n - 1) pend1.add(k);
     if (opensuc[k] == 0 && openpred[k] <= 1) pend2.add(k);
-  };
-  for (int i = 1; i < n; ++i) putup(i);
+  }
+
+  // Step 3: every activity but 0 put up for both passes.
+  void putupall() {
+    const int words = nrwords64(n), summary = nrwords64(words);
+    for (int w = 0; w < words + summary; ++w) pend1.words[w] = pend2.words[w] = 0;
+    for (int i = 1; i < n; ++i) putup(i);
+  }
 
   // Closing i: its open neighbours count one open neighbour less.
-  auto close = [&](int i) {
+  void close(int i) {
     isopen[i] = 0;
     closeorder[nrclosed++] = i;
     const int m = mid[i], last = first[i + 1];
@@ -168,29 +181,31 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       --opensuc[k];
       if (k != 0 && isopen[k] != 0) putup(k);
     }
-  };
+  }
+
   // The entry of the open neighbour of i in adj[from..to).
-  auto soleopen = [&](int from, int to) {
+  int soleopen(int from, int to) const {
     for (int e = from; e < to; ++e)
       if (isopen[adj[e]] != 0) return e;
     return -1;
-  };
+  }
+
   // Merges the group of i into that of j. The dcf sums follow the order of
   // the merges, which fixes their rounding and so whether a group whose cash
   // flows cancel counts as 0.0. Owners are settled once the run is over.
-  auto merge = [&](int i, int j) {
+  void merge(int i, int j) {
     dcf[j] = dcf[j] + dcf[i];
     owner[i] = j;
     groupnext[grouplast[j]] = groupfirst[i];
     grouplast[j] = grouplast[i];
-  };
+  }
 
-  int closed;
-  do {
-    closed = 0;
-    // First pass: leaves that hang by a tree arc leaving them are merged into
-    // their neighbour whatever their value. Activity 0 and the end activity
-    // are not examined; i runs down so a new leaf below i is met in this pass.
+  // Step 4a, the first pass of a sweep: leaves that hang by a tree arc
+  // leaving them are merged into their neighbour whatever their value.
+  // Activity 0 and the end activity are not examined; i runs down so a new
+  // leaf below i is met in this pass. Returns the activities closed.
+  int firstpass() {
+    int closed = 0;
     for (int i = pend1.take(n - 2); i >= 1; i = pend1.take(i - 1)) {
       if (isopen[i] == 0 || openpred[i] != 0) continue;
       int ss = opensuc[i];
@@ -201,8 +216,14 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
       close(i);
       ++closed;
     }
-    // Second pass: leaves that hang by a tree arc entering them are cut off
-    // when their dcf sum is strictly positive, merged otherwise (0.0 merges).
+    return closed;
+  }
+
+  // Step 4b, the second pass: leaves that hang by a tree arc entering them
+  // are cut off when their dcf sum is strictly positive, merged otherwise
+  // (0.0 merges).
+  int secondpass() {
+    int closed = 0;
     for (int i = pend2.take(n - 1); i >= 1; i = pend2.take(i - 1)) {
       if (isopen[i] == 0 || opensuc[i] != 0) continue;
       int ss = openpred[i];
@@ -222,15 +243,34 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
         merge(i, j);
       }
     }
-  } while (closed > 0);
-
-  // Every activity ends in one group: that of a cut head or of an activity
-  // still open, and its owner is that group's head. owner holds, for each
-  // merged activity, the group it was merged into; that group's head closed
-  // later or never, so going back over the closings settles every owner.
-  for (int c = nrclosed - 1; c >= 0; --c) {
-    int k = closeorder[c];
-    owner[k] = owner[owner[k]];
+    return closed;
   }
-  s.nrcut = nrcut;
+
+  // Step 5: every activity ends in one group: that of a cut head or of an
+  // activity still open, and its owner is that group's head. owner holds, for
+  // each merged activity, the group it was merged into; that group's head
+  // closed later or never, so going back over the closings settles every owner.
+  void settleowners() {
+    for (int c = nrclosed - 1; c >= 0; --c) {
+      int k = closeorder[c];
+      owner[k] = owner[owner[k]];
+    }
+    s.nrcut = nrcut;
+  }
+};
+
+} // namespace
+
+void recursivesearch(const project &p, searchstate &s, double interest) {
+  searchrun run(p, s);
+  run.start(interest);
+  run.neighbours();
+  run.putupall();
+  // Sweeps, a first pass and then a second pass each, until one closes nothing.
+  for (;;) {
+    int closed = run.firstpass();
+    closed += run.secondpass();
+    if (closed == 0) break;
+  }
+  run.settleowners();
 }

@@ -1,0 +1,18 @@
+#include "search/searchstate.h"
+
+searchstate::searchstate(int capacity)
+    : maxact(capacity), maxbin(capacity / 32 + 2), warm(capacity + 1),
+      ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()), tdead(ttail.size()),
+      arcfirst(capacity + 2), predfirst(capacity + 2), predat(capacity + 1), intree(capacity + 1),
+      treenow(capacity / 64 + 2), treenext(treenow.size()), shiftset(maxbin + 1),
+      owner(capacity + 1), groupfirst(capacity + 1), grouplast(capacity + 1),
+      groupnext(capacity + 1), cuthead(capacity + 1), cuttail(capacity + 1), cutarc(capacity + 1),
+      dcf(capacity + 1), dcfcf(capacity + 1), dcfval(capacity + 1), dcfat(capacity + 1),
+      dcfknown(capacity + 1), adjfirst(capacity + 2), adjmid(capacity + 2),
+      adj(2 * static_cast<std::size_t>(capacity + 1)), adjarc(adj.size()), sucfill(capacity + 1),
+      predfill(capacity + 1), opensuc(capacity + 1), openpred(capacity + 1),
+      pending1(capacity / 64 + capacity / 4096 + 4), pending2(pending1.size()),
+      isopen(capacity + 1), closeorder(capacity + 1), cutslot(capacity + 1),
+      bestslack(capacity + 1), bestarc(capacity + 1), heap(capacity + 1), heappos(capacity + 1) {
+  buildbittables();
+}
