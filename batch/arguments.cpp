@@ -9,12 +9,11 @@ namespace {
 const char *const helptext =
     "usage: quorrel [--help | --version]\n"
     "\n"
-    "Solves the instance files D<n>.gpr of the working directory, one after\n"
-    "another, for the largest net present value. Without arguments it asks five\n"
-    "questions: the number of the first and of the last instance, the percentage\n"
-    "of negative cash flows, the deadline (time units above the earliest project\n"
-    "end) and the interest rate. The answers may come from a pipe or a file, one\n"
-    "after another:\n"
+    "Solves the instance files D<n>.gpr of the working directory for the largest\n"
+    "net present value. Without arguments it asks five questions: the number of the\n"
+    "first and of the last instance, the percentage of negative cash flows, the\n"
+    "deadline (time units above the earliest project end) and the interest rate.\n"
+    "The answers may come from a pipe or a file, one after another:\n"
     "\n"
     "  printf '1\\n20\\n50\\n10\\n0.01\\n' | quorrel\n"
     "\n"
@@ -23,13 +22,18 @@ const char *const helptext =
     "and the cash flows drawn) anew in the working directory. Instances of more\n"
     "than 1000 activities are left to quorrel-tool solve.\n"
     "\n"
+    "The instances are solved side by side on as many threads as the environment\n"
+    "variable QUORREL_THREADS says (1 to 1024), by default one per core that this\n"
+    "process may use; every output is the same for any number, the times aside.\n"
+    "\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "\n"
     "Exit status: 0 after a complete run; 1 when output.txt or info.out cannot be\n"
     "written, or when no instance file of the range can be read; 2 for a wrong\n"
-    "argument, or for an answer that is not taken when the answers do not come\n"
-    "from a terminal (at a terminal the question is asked again).\n";
+    "argument or QUORREL_THREADS, or for an answer that is not taken when the\n"
+    "answers do not come from a terminal (at a terminal the question is asked\n"
+    "again).\n";
 
 } // namespace
 
