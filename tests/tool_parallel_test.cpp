@@ -127,14 +127,14 @@ TEST(ToolParallel, TheGnuParallelRecipeJoinsToOneRun) {
   if (std::system("command -v parallel > /dev/null") != 0)
     GTEST_SKIP() << "GNU parallel is not installed (.ci/deps installs it)";
   tempdir dir;
-  makebatch(dir.path);
-  fs::remove(dir.path / "malformed.gpr"); // the recipe takes every .gpr file there is
-  const output one = run(dir.path, "export LC_ALL=C; " + tool + " solve *.gpr --format csv");
+  fs::create_directory(dir.path / "instances");
+  makebatch(dir.path / "instances");
+  const output one = run(dir.path, tool + " solve instances --format csv");
   ASSERT_EQ(one.status, 1);
-  const output joined = run(dir.path,
-                            "parallel --keep-order 'export LC_ALL=C; " + tool +
-                                " solve *.gpr --format csv --jobs 1 --shard {}/4' ::: 1 2 3 4");
+  const output joined = run(dir.path, "parallel --keep-order '" + tool +
+                                          " solve instances --format csv --jobs 1 --shard "
+                                          "{}/4' ::: 1 2 3 4");
   EXPECT_NE(joined.status, 0) << "a part with a fault fails, and parallel says so";
   EXPECT_EQ(masktimes(joined.out), masktimes(one.out));
-  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 25) << "a header and 24 rows";
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 26) << "a header and 25 rows";
 }
