@@ -153,6 +153,28 @@ TEST(ProjectFile, ByteOrderMarkAndFifo) {
   EXPECT_NE(csv.err.find("fifo.csv: cannot be read"), std::string::npos) << csv.err;
 }
 
+// check names a project file's activities by their ids. With start and end
+// given, nothing is added: y, joined to neither, is not reached, and the end
+// lists x, which the program drops.
+TEST(ProjectFile, CheckNamesTheActivitiesByTheirIds) {
+  tempdir dir;
+  writefile(dir.path / "c.json",
+            R"({"activities": [{"id": "s", "duration": 0}, {"id": "x", "duration": 1},
+                {"id": "y", "duration": 1}, {"id": "e", "duration": 0}],
+                "relations": [{"from": "s", "to": "x"}, {"from": "x", "to": "e"},
+                              {"from": "e", "to": "x", "type": "SS", "min": -9}],
+                "start": "s", "end": "e"})");
+  outcome got = runtool(dir.path, "check c.json");
+  EXPECT_EQ(got.status, 1);
+  for (const char *line :
+       {"  relations                       3\n",
+        "    minimal lags                  SS 1, SF 0, FS 2, FF 0\n",
+        "  successors of the end           1: x (dropped",
+        "  not reached from activity 1     1: y\n",
+        "not connected (activity \"y\" is not joined to activity \"s\" by a chain of tight arcs)"})
+    EXPECT_NE(got.out.find(line), std::string::npos) << line << "\n" << got.out;
+}
+
 // Small random project files without start and end, and their best schedule
 // found by enumerating whole start times within 0..deadline, each relation
 // checked by the difference of its type. The enumeration knows only the

@@ -137,6 +137,12 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
     return false;
   }
   const int n = p.nract, end = n - 1;
+  // An activity by its number in the file, or by its id in a project file.
+  auto named = [&](int i) {
+    if (u.info.id.empty()) return std::to_string(i + 1);
+    const std::string &id = u.info.id[static_cast<std::size_t>(i)];
+    return id.empty() ? std::string(i == 0 ? "(start)" : "(end)") : id;
+  };
   line("activities", std::to_string(n) + ", the two dummies included");
   const bool toolonly = n > programlimit;
   if (toolonly)
@@ -161,13 +167,12 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   // in the reverse direction of its relation; only listed pairs take part.
   std::vector<std::string> unused;
   for (const project::pairlag &l : p.unlisted)
-    if (l.tail != l.head)
-      unused.push_back(std::to_string(l.head + 1) + " -> " + std::to_string(l.tail + 1));
+    if (l.tail != l.head) unused.push_back(named(l.head) + " -> " + named(l.tail));
   line("maximal lags taking no part",
        firstitems(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
 
   std::vector<std::string> endsucc;
-  for (int k = 0; k < p.nrsuc(end); ++k) endsucc.push_back(std::to_string(p.suc(end)[k] + 1));
+  for (int k = 0; k < p.nrsuc(end); ++k) endsucc.push_back(named(p.suc(end)[k]));
   line("successors of the end", firstitems(endsucc) + (endsucc.empty() ? ""
                                                                        : " (dropped: the end "
                                                                          "activity leads only "
@@ -203,7 +208,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   }
   std::vector<std::string> unreached;
   for (int i = 0; i < n; ++i)
-    if (!reached[i]) unreached.push_back(std::to_string(i + 1));
+    if (!reached[i]) unreached.push_back(named(i));
   line("not reached from activity 1", firstitems(unreached));
 
   // The earliest starts once the lags are normalised, as the search begins.
