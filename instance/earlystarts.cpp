@@ -36,13 +36,29 @@ void namecycle(const project &p, const std::vector<int> &pred, int from, diagnos
 
 namespace {
 
-// Working tables of the relaxation, sized once per capacity.
+// Working tables of the relaxation, sized once per capacity:
+//   pred      the tail of the arc that last raised each value
+//   order, pos                  the rows in scan order, and each row's position
+//   saved     the start values, for a second scan from the same start
+//   stack, next                 the depth-first search of depthorder
+//   num, low, calls, onstack, compend   the search for the strongly connected
+//             components: each component's positions lo..compend[lo]-1
+//   origin    which chains of lags give each value: 1 one from activity 0,
+//             2 one from another activity's start value, 3 both
+//   exact     st of the depth-first scan, when markorigin needs its links
+//   now, later                  rows to scan in this pass and in the next
 struct relaxtables {
-  std::vector<int> pred, order, pos, saved, stack, next;
+  std::vector<int> pred, order, pos, saved, stack, next, num, low, calls, compend, exact;
+  std::vector<char> onstack, origin;
   std::vector<bits64> now, later;
+  bool linked = false; // pred holds the links of the depth-first scan
   void fit(int maxact) {
     if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
-    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next}) v->resize(maxact + 2);
+    for (std::vector<int> *v :
+         {&pred, &order, &pos, &saved, &stack, &next, &num, &low, &calls, &compend, &exact})
+      v->resize(maxact + 2);
+    onstack.resize(maxact + 2);
+    origin.resize(maxact + 2);
     now.resize(maxact / 64 + 2);
     later.resize(maxact / 64 + 2);
   }
@@ -60,7 +76,8 @@ struct relaxtables {
 // the scan wait for the next pass, those ahead of it are scanned in this one.
 // In index order every improvement, its order and the pass it falls in are
 // those of full passes, and so is a reported cycle.
-bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, diagnosis *d) {
+bool relaxpasses(const project &p, int *st, relaxtables &t, const int *order, const int *pos,
+                 diagnosis *d) {
   const int n = p.nract;
   const int words = nrwords64(n);
   bits64 *now = t.now.data(), *later = t.later.data();
@@ -81,14 +98,14 @@ bool relaxpasses(project &p, relaxtables &t, const int *order, const int *pos, d
         int i = order != nullptr ? order[q] : q;
         for (int a = first[i + 1] - 1; a >= first[i]; --a) {
           int j = head[a];
-          long long c = static_cast<long long>(p.st[i]) + lag[a];
-          if (c > p.st[j]) {
+          long long c = static_cast<long long>(st[i]) + lag[a];
+          if (c > st[j]) {
             pred[j] = i;
             if (c > highest) {
               if (d != nullptr) namecycle(p, t.pred, j, *d);
               return false;
             }
-            p.st[j] = static_cast<int>(c);
+            st[j] = static_cast<int>(c);
             changed = j;
             int r = pos != nullptr ? pos[j] : j;
             addwork(r > q ? now : later, r);
@@ -137,29 +154,150 @@ void depthorder(const project &p, relaxtables &t) {
   }
 }
 
-// Each worker thread solves in its own; the predecessor links stay for
-// markorigin.
+// The strongly connected components of the listed arcs (Tarjan's search,
+// without recursion), placed from the last position down as they complete:
+// every arc then runs within a component or to a later one.
+void componentorder(const project &p, relaxtables &t) {
+  const int n = p.nract;
+  const int *first = p.arcfirst.data(), *head = p.archead.data();
+  int *num = t.num.data(), *low = t.low.data(), *stack = t.stack.data(), *calls = t.calls.data();
+  int *next = t.next.data(), *order = t.order.data(), *pos = t.pos.data();
+  char *onstack = t.onstack.data();
+  for (int i = 0; i < n; ++i) {
+    num[i] = -1;
+    onstack[i] = 0;
+  }
+  int counter = 0, placed = n, sp = 0;
+  for (int root = 0; root < n; ++root) {
+    if (num[root] >= 0) continue;
+    int depth = 0;
+    auto enter = [&](int v) {
+      num[v] = low[v] = counter++;
+      next[v] = first[v];
+      stack[sp++] = v;
+      onstack[v] = 1;
+      calls[depth++] = v;
+    };
+    enter(root);
+    while (depth > 0) {
+      const int v = calls[depth - 1];
+      if (next[v] < first[v + 1]) {
+        const int w = head[next[v]++];
+        if (num[w] < 0) enter(w);
+        else if (onstack[w] != 0 && num[w] < low[v]) low[v] = num[w];
+        continue;
+      }
+      --depth;
+      if (depth > 0 && low[v] < low[calls[depth - 1]]) low[calls[depth - 1]] = low[v];
+      if (low[v] != num[v]) continue;
+      const int hi = placed;
+      int w;
+      do {
+        w = stack[--sp];
+        onstack[w] = 0;
+        order[--placed] = w;
+        pos[w] = placed;
+      } while (w != v);
+      t.compend[placed] = hi;
+    }
+  }
+}
+
+// The relaxation one component at a time, in the order of componentorder:
+// when a component is taken up, every arc into it from outside has its final
+// tail, so the passes stay within the component, and a change in pass
+// `size` of a component of `size` activities proves a cycle of positive
+// length, as nract passes do for the whole network. Alongside, `origin`
+// records whether the chains that give a value start at activity 0, at
+// another activity's start value, or both: a value that only a chain from
+// activity 0 gives has the same origin whatever the order of the scan.
+bool relaxcomponents(project &p, relaxtables &t) {
+  const int n = p.nract;
+  int *st = p.st.data();
+  char *origin = t.origin.data();
+  const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
+  const int *order = t.order.data(), *pos = t.pos.data();
+  const long long highest = static_cast<long long>(n) * 3 * maxvalue;
+  for (int i = 0; i < n; ++i) origin[i] = i == 0 ? 1 : 2;
+  for (int w = 0; w < nrwords64(n); ++w) t.now[w] = t.later[w] = 0; // an early end leaves some
+  for (int lo = 0; lo < n;) {
+    const int hi = t.compend[lo], size = hi - lo;
+    bits64 *now = t.now.data(), *later = t.later.data();
+    for (int q = lo; q < hi; ++q) addwork(now, q);
+    for (int pass = 1;; ++pass) {
+      bool raised = false, joined = false;
+      for (int w = lo >> 6; w <= (hi - 1) >> 6; ++w) {
+        while (now[w] != 0) {
+          const int q = takelowest(now, w);
+          const int i = order[q];
+          for (int a = first[i + 1] - 1; a >= first[i]; --a) {
+            const int j = head[a];
+            const long long c = static_cast<long long>(st[i]) + lag[a];
+            const int r = pos[j];
+            if (c > st[j]) {
+              if (c > highest) return false;
+              st[j] = static_cast<int>(c);
+              origin[j] = origin[i];
+              if (r < hi) {
+                raised = true;
+                addwork(r > q ? now : later, r);
+              }
+            } else if (c == st[j] && (origin[j] | origin[i]) != origin[j]) {
+              origin[j] = static_cast<char>(origin[j] | origin[i]);
+              if (r < hi) {
+                joined = true;
+                addwork(r > q ? now : later, r);
+              }
+            }
+          }
+        }
+      }
+      if (!raised && !joined) break;
+      if (raised && pass >= size) return false;
+      std::swap(now, later);
+    }
+    lo = hi;
+  }
+  return true;
+}
+
+// Each worker thread solves in its own; the origins and the saved start stay
+// for markorigin.
 thread_local relaxtables relax;
 
 } // namespace
 
 bool relaxstarts(project &p, diagnosis &d) {
-  // The values do not depend on the order of the scan, so the rows are first
-  // scanned in an order that settles most of them in one pass. A cycle of
-  // positive length is reported by the scan in index order from the same
-  // start, so that the cycle named is the one that scan meets.
+  // The values do not depend on the order of the scan, so the rows are taken
+  // one strongly connected component at a time, which bounds the passes by
+  // the size of the largest component. A cycle of positive length is
+  // reported by the scan in index order from the same start, so that the
+  // cycle named is the one that scan meets.
   relax.fit(p.maxact);
   const int n = p.nract;
   for (int i = 0; i < n; ++i) relax.saved[i] = p.st[i];
-  depthorder(p, relax);
-  if (relaxpasses(p, relax, relax.order.data(), relax.pos.data(), nullptr)) return true;
+  relax.linked = false;
+  componentorder(p, relax);
+  if (relaxcomponents(p, relax)) return true;
   for (int i = 0; i < n; ++i) p.st[i] = relax.saved[i];
-  return relaxpasses(p, relax, nullptr, nullptr, &d);
+  return relaxpasses(p, p.st.data(), relax, nullptr, nullptr, &d);
 }
 
 const char *const unreached = "is not reached from activity 1 by a chain of lags";
 
 int markorigin(const project &p, int j) {
+  // Only chains from activity 0 give the value: that is the origin whatever
+  // the scan.
+  if (relax.origin[j] == 1) return -1;
+  // Otherwise the origin named is the one of the links that the scan in
+  // depth-first order leaves, from the same start; its values are the same.
+  if (!relax.linked) {
+    const int n = p.nract;
+    for (int i = 0; i < n; ++i) relax.exact[i] = relax.saved[i];
+    depthorder(p, relax);
+    relaxpasses(p, relax.exact.data(), relax, relax.order.data(), relax.pos.data(), nullptr);
+    relax.linked = true;
+  }
   // The links form no cycle once the relaxation has ended, and the start of a
   // chain kept its first value.
   for (int step = 0; step <= p.nract && relax.pred[j] >= 0; ++step) j = relax.pred[j];

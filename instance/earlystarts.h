@@ -8,11 +8,13 @@
 #include "instance/project.h"
 
 // Longest-path relaxation over the listed arcs i -> suc(i)[k] with weights
-// dist(i,j), from st[0] = 0 and st = nostart elsewhere as the caller set them.
+// lag(i)[k], from st[0] = 0 and st = nostart elsewhere as the caller set them.
 // Each st[j] ends as the largest start value of any activity u (0 for activity
 // 0, nostart for the others) plus the lags along any chain of listed arcs from u
 // to j. The result does not depend on the scan order. Returns false, with the
 // activities of a cycle of positive length in `d`, when there is no such value.
+// Taken one strongly connected component at a time, its cost is at most the
+// arcs of each component times its size, plus the arcs between components.
 bool relaxstarts(project &p, diagnosis &d);
 
 // After relaxstarts has returned true from the start marks (st[0] = 0,
@@ -41,9 +43,9 @@ bool endfromzero(const project &p, const char *lags, diagnosis &d);
 // positive length leaves no schedule (d says which).
 bool earlystarts(project &p, diagnosis &d);
 
-// Raises row 0 of dist to at least 0 and the end activity's column to at least
-// the duration of the row's activity: nothing starts before the project starts
-// or ends after it ends.
+// Raises the lags of the arcs from activity 0 to at least 0 and those of the
+// arcs into the end activity to at least the duration of their tail: nothing
+// starts before the project starts or ends after it ends.
 void normlags(project &p);
 
 // What follows the reading of an instance, in this order: a cash flow for each
