@@ -73,16 +73,21 @@ struct searchstate {
 
   std::vector<int> warm;
 
+  // The tree of tight arcs.
   std::vector<int> ttail, thead;
   std::vector<char> tdead;
   int nrtree = 0;
 
-  std::vector<int> arcfirst, archead, arclag, arctail; // arc tables grown by resetsearch
+  // The network of the solve; the arc tables grow in resetsearch to fit.
+  std::vector<int> arcfirst, archead, arclag, arctail;
   std::vector<int> predfirst, predarc, predat;
 
+  // The initial tree's working tables.
   std::vector<int> intree;
   std::vector<bits64> treenow, treenext;
 
+  // One run of the recursive search: what the shift step reads, then the
+  // run's own working tables.
   std::vector<word> shiftset;
   std::vector<int> owner, groupfirst, grouplast, groupnext;
   std::vector<int> cuthead, cuttail, cutarc;
@@ -97,6 +102,7 @@ struct searchstate {
   std::vector<char> isopen;
   std::vector<int> closeorder;
 
+  // The shift step's working tables.
   std::vector<int> cutslot;
   std::vector<long long> bestslack;
   std::vector<int> bestarc, heap, heappos;
