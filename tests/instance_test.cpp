@@ -113,6 +113,56 @@ TEST(Addrelation, EveryKindAndTypeOfTheTable) {
   }
 }
 
+// The network from arcs and lags given in any order: rows in the order each
+// tail's arcs were given, every arc of a pair with the pair's strongest lag
+// (nolag without one, 0 at least on the diagonal), and the lags of pairs no
+// arc names kept apart, by tail and head, once per pair.
+TEST(Settlenetwork, RowsInListOrderAndTheStrongestLagPerPair) {
+  project p(10);
+  p.nract = 4;
+  p.startnetwork();
+  p.addlag(1, 2, 3); // before its arcs
+  p.addarc(2, 0);
+  p.addarc(1, 2);
+  p.addarc(0, 1);
+  p.addlag(1, 2, 7);
+  p.addarc(1, 3);
+  p.addarc(1, 2); // the pair twice
+  p.addlag(1, 2, -4);
+  p.addarc(3, 3);
+  p.addlag(3, 3, -5); // the diagonal keeps 0
+  p.addlag(2, 1, 6);  // no arc 2 -> 1
+  p.addlag(0, 3, 2);  // no arc 0 -> 3
+  p.addlag(2, 1, 8);
+  p.settlenetwork();
+  const std::vector<std::vector<int>> suc = {{1}, {2, 3, 2}, {0}, {3}};
+  const std::vector<std::vector<int>> lag = {{nolag}, {7, nolag, 7}, {nolag}, {0}};
+  ASSERT_EQ(p.nrarcs(), 6);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(std::vector<int>(p.suc(i), p.suc(i) + p.nrsuc(i)), suc[i]) << i;
+    EXPECT_EQ(std::vector<int>(p.lag(i), p.lag(i) + p.nrsuc(i)), lag[i]) << i;
+  }
+  ASSERT_EQ(p.unlisted.size(), 2u);
+  EXPECT_EQ(p.unlisted[0].tail, 0);
+  EXPECT_EQ(p.unlisted[0].head, 3);
+  EXPECT_EQ(p.unlisted[0].value, 2);
+  EXPECT_EQ(p.unlisted[1].tail, 2);
+  EXPECT_EQ(p.unlisted[1].head, 1);
+  EXPECT_EQ(p.unlisted[1].value, 8);
+  EXPECT_EQ(p.dist(2, 1), 8);
+  EXPECT_EQ(p.dist(1, 0), nolag);
+  EXPECT_EQ(p.dist(2, 2), 0);
+  // A second network replaces the first whole.
+  p.nract = 3;
+  p.startnetwork();
+  p.addarc(0, 2);
+  p.settlenetwork();
+  EXPECT_EQ(p.nrarcs(), 1);
+  EXPECT_EQ(p.nrsuc(1), 0);
+  EXPECT_TRUE(p.unlisted.empty());
+  EXPECT_EQ(p.dist(2, 1), nolag);
+}
+
 TEST(Addrelation, AnEntryOnlyEverRises) {
   project p(1000);
   p.nract = 3;
