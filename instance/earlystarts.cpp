@@ -41,21 +41,21 @@ namespace {
 //   order, pos                  the rows in scan order, and each row's position
 //   saved     the start values, for a second scan from the same start
 //   stack, next                 the depth-first search of depthorder
-//   num, low, calls, onstack, compend   the search for the strongly connected
-//             components: each component's positions lo..compend[lo]-1
+//   num, low, calls, onstack, finished, compend   the search for the strongly
+//             connected components: each component's positions lo..compend[lo]-1
 //   origin    which chains of lags give each value: 1 one from activity 0,
 //             2 one from another activity's start value, 3 both
 //   exact     st of the depth-first scan, when markorigin needs its links
 //   now, later                  rows to scan in this pass and in the next
 struct relaxtables {
-  std::vector<int> pred, order, pos, saved, stack, next, num, low, calls, compend, exact;
+  std::vector<int> pred, order, pos, saved, stack, next, num, low, calls, finished, compend, exact;
   std::vector<char> onstack, origin;
   std::vector<bits64> now, later;
   bool linked = false; // pred holds the links of the depth-first scan
   void fit(int maxact) {
     if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
-    for (std::vector<int> *v :
-         {&pred, &order, &pos, &saved, &stack, &next, &num, &low, &calls, &compend, &exact})
+    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next, &num, &low, &calls,
+                                &finished, &compend, &exact})
       v->resize(maxact + 2);
     onstack.resize(maxact + 2);
     origin.resize(maxact + 2);
@@ -167,7 +167,8 @@ void componentorder(const project &p, relaxtables &t) {
     num[i] = -1;
     onstack[i] = 0;
   }
-  int counter = 0, placed = n, sp = 0;
+  int *finished = t.finished.data();
+  int counter = 0, placed = n, sp = 0, nf = 0;
   for (int root = 0; root < n; ++root) {
     if (num[root] >= 0) continue;
     int depth = 0;
@@ -188,16 +189,24 @@ void componentorder(const project &p, relaxtables &t) {
         continue;
       }
       --depth;
+      finished[nf++] = v;
       if (depth > 0 && low[v] < low[calls[depth - 1]]) low[calls[depth - 1]] = low[v];
       if (low[v] != num[v]) continue;
+      // The component's activities are the last ones finished; in reverse
+      // order of finishing they put tails before heads along every arc that
+      // closes no cycle, so that few passes settle the component.
       const int hi = placed;
       int w;
       do {
         w = stack[--sp];
         onstack[w] = 0;
-        order[--placed] = w;
-        pos[w] = placed;
+        --placed;
       } while (w != v);
+      for (int q = placed; q < hi; ++q) {
+        w = finished[--nf];
+        order[q] = w;
+        pos[w] = q;
+      }
       t.compend[placed] = hi;
     }
   }
@@ -207,7 +216,11 @@ void componentorder(const project &p, relaxtables &t) {
 // when a component is taken up, every arc into it from outside has its final
 // tail, so the passes stay within the component, and a change in pass
 // `size` of a component of `size` activities proves a cycle of positive
-// length, as nract passes do for the whole network. Alongside, `origin`
+// length, as nract passes do for the whole network. As there, a pass scans
+// only the rows that changed, ahead of the scan in this pass and behind it in
+// the next; the passes go up and down the component in turn, so that a chain
+// against the order (a maximal lag) is followed within one pass as well.
+// Alongside, `origin`
 // records whether the chains that give a value start at activity 0, at
 // another activity's start value, or both: a value that only a chain from
 // activity 0 gives has the same origin whatever the order of the scan.
@@ -226,31 +239,42 @@ bool relaxcomponents(project &p, relaxtables &t) {
     for (int q = lo; q < hi; ++q) addwork(now, q);
     for (int pass = 1;; ++pass) {
       bool raised = false, joined = false;
-      for (int w = lo >> 6; w <= (hi - 1) >> 6; ++w) {
-        while (now[w] != 0) {
-          const int q = takelowest(now, w);
-          const int i = order[q];
-          for (int a = first[i + 1] - 1; a >= first[i]; --a) {
-            const int j = head[a];
-            const long long c = static_cast<long long>(st[i]) + lag[a];
-            const int r = pos[j];
-            if (c > st[j]) {
-              if (c > highest) return false;
-              st[j] = static_cast<int>(c);
-              origin[j] = origin[i];
-              if (r < hi) {
-                raised = true;
-                addwork(r > q ? now : later, r);
-              }
-            } else if (c == st[j] && (origin[j] | origin[i]) != origin[j]) {
-              origin[j] = static_cast<char>(origin[j] | origin[i]);
-              if (r < hi) {
-                joined = true;
-                addwork(r > q ? now : later, r);
-              }
+      const bool up = (pass & 1) != 0; // passes alternate their direction
+      auto scan = [&](int q) {
+        const int i = order[q];
+        for (int a = first[i + 1] - 1; a >= first[i]; --a) {
+          const int j = head[a];
+          const long long c = static_cast<long long>(st[i]) + lag[a];
+          const int r = pos[j];
+          if (c > st[j]) {
+            if (c > highest) return false;
+            st[j] = static_cast<int>(c);
+            origin[j] = origin[i];
+            if (r < hi) {
+              raised = true;
+              addwork((up ? r > q : r < q) ? now : later, r);
+            }
+          } else if (c == st[j] && (origin[j] | origin[i]) != origin[j]) {
+            origin[j] = static_cast<char>(origin[j] | origin[i]);
+            if (r < hi) {
+              joined = true;
+              addwork((up ? r > q : r < q) ? now : later, r);
             }
           }
         }
+        return true;
+      };
+      if (up) {
+        for (int w = lo >> 6; w <= (hi - 1) >> 6; ++w)
+          while (now[w] != 0)
+            if (!scan(takelowest(now, w))) return false;
+      } else {
+        for (int w = (hi - 1) >> 6; w >= lo >> 6; --w)
+          while (now[w] != 0) {
+            const int b = 63 - __builtin_clzll(now[w]);
+            now[w] &= ~(bits64{1} << b);
+            if (!scan(64 * w + b)) return false;
+          }
       }
       if (!raised && !joined) break;
       if (raised && pass >= size) return false;
