@@ -16,7 +16,7 @@
 bool buildtree(project &p, searchstate &s, diagnosis &d);
 
 // One run of the recursive search on the current schedule and tree: fills
-// shiftset with the cut subtrees worth delaying, and subtree/owner with the
+// shiftset with the cut subtrees worth delaying, and the groups and owner with the
 // groups from which shiftstep finds them.
 void recursivesearch(const project &p, searchstate &s, double interest);
 

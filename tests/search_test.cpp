@@ -107,7 +107,7 @@ void checkschedule(const project &p, const searchstate &s) {
 }
 
 // What a search run hands to the shift step: every cut subtree headed by r is
-// subtree(r), each member has owner r, and activity 0 is never delayed.
+// the group of r, each member has owner r, and activity 0 is never delayed.
 void checkgroups(const project &p, const searchstate &s) {
   const word *shift = s.shiftset.data();
   ASSERT_FALSE(settest(shift, 0));
