@@ -16,8 +16,8 @@
 bool buildtree(project &p, searchstate &s, diagnosis &d);
 
 // One run of the recursive search on the current schedule and tree: fills
-// shiftset with the cut subtrees worth delaying, and the groups and owner with the
-// groups from which shiftstep finds them.
+// shiftset with the cut subtrees worth delaying, and the group chains and
+// owner with the groups from which shiftstep finds them.
 void recursivesearch(const project &p, searchstate &s, double interest);
 
 // Delays each cut subtree by the largest amount the arcs leaving the remaining
