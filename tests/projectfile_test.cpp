@@ -92,6 +92,7 @@ TEST(ProjectFile, HandWorkedProjectReadsTheSameAsAnInstanceWithGivenCashFlows) {
       EXPECT_EQ(rows[i].at("deadline"), "8");
       EXPECT_EQ(rows[i].at("interest"), "0.1");
       EXPECT_EQ(rows[i].at("pctneg"), "given");
+      EXPECT_EQ(rows[i].at("cashflowseed"), "given");
     }
   }
   // Both name the same schedule with the same value, to the last bit.

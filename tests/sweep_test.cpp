@@ -25,6 +25,9 @@ std::size_t count(const std::string &text, const std::string &what) {
   return n;
 }
 
+// The rows carry every parameter that made them, the seed of the cash flows
+// included, so that a row still says how it was made once rows of several
+// runs are put together.
 TEST(Sweep, RowsAreSingleSolvesAndTheNpvNeverFallsAsTheDeadlineGrows) {
   tempdir dir;
   ASSERT_EQ(
@@ -34,7 +37,8 @@ TEST(Sweep, RowsAreSingleSolvesAndTheNpvNeverFallsAsTheDeadlineGrows) {
     SCOPED_TRACE(file);
     outcome sweep = runtool(dir.path,
                             std::string("sweep ") + file +
-                                " --deadline-offset 0:24:4 --interest 0.01,0.08 --pctneg 60");
+                                " --deadline-offset 0:24:4 --interest 0.01,0.08 --pctneg 60" +
+                                " --cashflow-seed 9");
     ASSERT_EQ(sweep.status, 0) << sweep.err;
     std::vector<row> rows = csvrows(sweep.out);
     ASSERT_EQ(rows.size(), 14u);
@@ -43,19 +47,21 @@ TEST(Sweep, RowsAreSingleSolvesAndTheNpvNeverFallsAsTheDeadlineGrows) {
       EXPECT_EQ(r.at("status"), "optimal");
       EXPECT_EQ(r.at("offset"), std::to_string(4 * (k % 7)));
       EXPECT_EQ(r.at("pctneg"), "60");
+      EXPECT_EQ(r.at("cashflowseed"), "9");
       if (k % 7 > 0) {
         EXPECT_GE(std::stod(r.at("npv")), std::stod(rows[k - 1].at("npv")))
             << "deadline " << r.at("deadline");
         EXPECT_EQ(std::stoi(r.at("deadline")) - std::stoi(rows[k - 1].at("deadline")), 4);
       }
       outcome one = runtool(dir.path, std::string("solve ") + file + " --format csv --pctneg 60" +
-                                          " --deadline " + r.at("deadline") + " --interest " +
-                                          r.at("interest"));
+                                          " --cashflow-seed 9 --deadline " + r.at("deadline") +
+                                          " --interest " + r.at("interest"));
       std::vector<row> single = csvrows(one.out);
       ASSERT_EQ(single.size(), 1u);
       EXPECT_EQ(single[0].at("npv"), r.at("npv"));
       EXPECT_EQ(single[0].at("nriter"), r.at("nriter"));
       EXPECT_EQ(single[0].at("offset"), r.at("offset"));
+      EXPECT_EQ(single[0].at("cashflowseed"), r.at("cashflowseed"));
     }
   }
 }
@@ -67,6 +73,7 @@ TEST(Sweep, PointsBeforeTheEarliestEndHaveNoOptimumAndSaySoOnce) {
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(count(got.out, "\"status\": \"infeasible\""), 3u) << got.out;
   EXPECT_EQ(count(got.out, "\"status\": \"optimal\""), 3u) << got.out;
+  EXPECT_EQ(count(got.out, "\"pctneg\": \"given\", \"cashflowseed\": \"given\""), 6u) << got.out;
   EXPECT_EQ(got.err, "p.json: deadline 1, interest 0.01: the deadline cannot be met: the earliest "
                      "end is 4 (and 2 more points without an optimum)\n");
 }

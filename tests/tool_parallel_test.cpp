@@ -33,10 +33,11 @@ output run(const fs::path &dir, const std::string &command) {
           readfile(dir / "stderr.txt")};
 }
 
-// The solve times, masked: the tenth field of a csv row, and the one figure
+// The solve times, masked: the eleventh field of a csv row (after the run's
+// parameters), and the one figure
 // with three decimals of a table row.
 std::string masktimes(const std::string &text) {
-  static const std::regex csv(R"(^((?:[^,\n]*,){9})[0-9.e+-]+,)", std::regex::multiline);
+  static const std::regex csv(R"(^((?:[^,\n]*,){10})[0-9.e+-]+,)", std::regex::multiline);
   static const std::regex table(R"( \d+\.\d{3}( |$))", std::regex::multiline);
   return std::regex_replace(std::regex_replace(text, csv, "$1#,"), table, " #.###$1");
 }

@@ -435,15 +435,22 @@ TEST(ToolSolve, SolvesAnInstanceBeyondTheProgramsCapacity) {
 // The drawn cash flows come from seed 0, the program's, unless
 // --cashflow-seed names another: the same seed draws the same cash flows, and
 // another draws others, each still a whole number of 1 to 500 on a real
-// activity and 0 on the two dummies.
+// activity and 0 on the two dummies. Every row names the seed it was drawn
+// from, in csv and in json.
 TEST(ToolSolve, CashFlowSeedDrawsAnotherSetOfCashFlows) {
   tempdir dir;
   fs::copy_file(fs::path(QUORREL_SOURCE_DIR) / "examples" / "D3.gpr", dir.path / "D3.gpr");
   auto cashflows = [&](const std::string &options) {
     outcome got = runcommand(dir.path, tool + " solve --format csv --schedule D3.gpr" + options);
     EXPECT_EQ(got.status, 0) << options;
+    const std::string seed = options.empty() ? "0" : options.substr(options.rfind(' ') + 1);
     std::vector<std::string> cf;
-    for (const record &r : parsecsv(got.out)) cf.push_back(r.at("cashflow") + " " + r.at("npv"));
+    for (const record &r : parsecsv(got.out)) {
+      EXPECT_EQ(r.at("cashflowseed"), seed) << options;
+      cf.push_back(r.at("cashflow") + " " + r.at("npv"));
+    }
+    json doc = parsejson(runcommand(dir.path, tool + " solve --format json D3.gpr" + options).out);
+    EXPECT_EQ(doc.items.at(0)["cashflowseed"].text, seed) << options;
     return cf;
   };
   const std::vector<std::string> drawn = cashflows("");

@@ -188,6 +188,7 @@ int solvecommand(int argc, char **argv) {
     r.activities = u.activities;
     r.given = u.given;
     r.pctneg = u.pctneg;
+    r.cashseed = t.cashseed;
     r.interest = u.interest;
     r.deadlineknown = u.deadlineknown;
     r.deadline = u.deadline;

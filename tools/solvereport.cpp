@@ -25,9 +25,12 @@ const char *certificatetext(const solveresult &r) {
   }
 }
 
-// The pctneg of drawn cash flows, or "given".
+// The pctneg and the seed of drawn cash flows, or "given" for each.
 std::string pctnegtext(const solveresult &r) {
   return r.given ? "given" : std::to_string(r.pctneg);
+}
+std::string seedtext(const solveresult &r) {
+  return r.given ? "given" : std::to_string(r.cashseed);
 }
 
 const char *statustext(const solveresult &r) {
@@ -84,7 +87,8 @@ solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool 
     std::fprintf(out, verify ? "  certificate\n" : "\n");
     break;
   case reportformat::csv:
-    std::fprintf(out, "file,status,activities,nriter,npv,deadline,offset,interest,pctneg,seconds,"
+    std::fprintf(out, "file,status,activities,nriter,npv,deadline,offset,interest,pctneg,"
+                      "cashflowseed,seconds,"
                       "certificate,reason");
     if (charts) std::fprintf(out, ",chart");
     std::fprintf(out,
@@ -153,7 +157,7 @@ void solvereport::csvline(const solveresult &r, const schedulerow *a) {
   if (r.deadlineknown) line += std::to_string(r.deadline) + "," + std::to_string(r.offset);
   else line += ",";
   line += ",";
-  line += numbertext(r.interest) + "," + pctnegtext(r) + ",";
+  line += numbertext(r.interest) + "," + pctnegtext(r) + "," + seedtext(r) + ",";
   if (r.solved) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
@@ -188,7 +192,8 @@ void solvereport::jsonobject(const solveresult &r) {
          ", \"offset\": " + std::to_string(r.offset);
   else o += ", \"deadline\": null, \"offset\": null";
   o += ", \"interest\": " + numbertext(r.interest) +
-       ", \"pctneg\": " + (r.given ? jsonstring("given") : pctnegtext(r));
+       ", \"pctneg\": " + (r.given ? jsonstring("given") : pctnegtext(r)) +
+       ", \"cashflowseed\": " + (r.given ? jsonstring("given") : seedtext(r));
   if (r.solved) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);

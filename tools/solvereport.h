@@ -37,11 +37,11 @@ struct solveresult {
   int activities = -1;     // -1 when the file did not say
   int nriter = 0;
   double npv = 0.0;
-  // The parameters of the row: given or drawn cash flows (with their pctneg),
-  // the rate, and the deadline with its offset above the earliest end as read,
+  // The parameters of the row: given or drawn cash flows (with their pctneg
+  // and seed), the rate, and the deadline with its offset above the earliest end as read,
   // once the file has been read that far.
   bool given = false;
-  int pctneg = 0;
+  int pctneg = 0, cashseed = 0;
   double interest = 0.0;
   bool deadlineknown = false;
   int deadline = 0, offset = 0;

@@ -34,9 +34,10 @@ void usage(std::FILE *to) {
                "Solves one instance at every deadline from A to B, STEP apart (the deadline\n"
                "itself, or its offset above the earliest end), and at every interest rate of\n"
                "the list, and writes one row per point: file, deadline, offset, interest,\n"
-               "pctneg (or \"given\"), status, npv, nriter, reason. A:B takes the step 1, a\n"
-               "single number is one point; without either range the deadline is the one that\n"
-               "solve would take. FILE is a .gpr, .sch, .sm or .json project file.\n"
+               "pctneg and cashflowseed (or \"given\" for each), status, npv, nriter, reason.\n"
+               "A:B takes the step 1, a single number is one point; without either range the\n"
+               "deadline is the one that solve would take. FILE is a .gpr, .sch, .sm or .json\n"
+               "project file.\n"
                "\n"
                "  --interest X,Y,...   the rates, each -10..10 (a project file's, else 0.01)\n"
                "  --pctneg N           percentage of negative drawn cash flows, 0..100 (50)\n"
@@ -148,30 +149,38 @@ void solvepoint(const project &prepared, const instancesetup &setup, point &x, p
   }
 }
 
+// The pctneg and the seed of drawn cash flows, or "given" for each.
 std::string pctnegtext(const instancesetup &u) {
   return u.given ? "given" : std::to_string(u.pctneg);
 }
+std::string seedtext(const instancesetup &u, int seed) {
+  return u.given ? "given" : std::to_string(seed);
+}
 
-void writecsv(const std::string &file, const instancesetup &u, const std::vector<point> &points,
-              bool header) {
-  if (header) std::printf("file,deadline,offset,interest,pctneg,status,npv,nriter,reason\n");
+void writecsv(const std::string &file, const instancesetup &u, int seed,
+              const std::vector<point> &points, bool header) {
+  if (header)
+    std::printf("file,deadline,offset,interest,pctneg,cashflowseed,status,npv,nriter,reason\n");
   for (const point &x : points)
-    std::printf("%s,%d,%d,%s,%s,%s,%s,%s,%s\n", csvfield(file).c_str(), x.deadline, x.offset,
-                numbertext(x.interest).c_str(), pctnegtext(u).c_str(),
+    std::printf("%s,%d,%d,%s,%s,%s,%s,%s,%s,%s\n", csvfield(file).c_str(), x.deadline, x.offset,
+                numbertext(x.interest).c_str(), pctnegtext(u).c_str(), seedtext(u, seed).c_str(),
                 x.solved ? "optimal" : describe(x.kind).status,
                 x.solved ? numbertext(x.npv).c_str() : "",
                 x.solved ? std::to_string(x.nriter).c_str() : "", csvfield(x.reason).c_str());
 }
 
-void writejson(const std::string &file, const instancesetup &u, const std::vector<point> &points) {
+void writejson(const std::string &file, const instancesetup &u, int seed,
+               const std::vector<point> &points) {
+  const std::string pctneg = u.given ? jsonstring("given") : pctnegtext(u);
+  const std::string cashseed = u.given ? jsonstring("given") : seedtext(u, seed);
   std::printf("[");
   for (std::size_t k = 0; k < points.size(); ++k) {
     const point &x = points[k];
     std::printf("%s\n  {\"file\": %s, \"deadline\": %d, \"offset\": %d, \"interest\": %s, "
-                "\"pctneg\": %s, \"status\": %s, \"npv\": %s, \"nriter\": %s, \"reason\": %s}",
+                "\"pctneg\": %s, \"cashflowseed\": %s, \"status\": %s, \"npv\": %s, \"nriter\": "
+                "%s, \"reason\": %s}",
                 k > 0 ? "," : "", jsonstring(file).c_str(), x.deadline, x.offset,
-                numbertext(x.interest).c_str(),
-                u.given ? "\"given\"" : std::to_string(u.pctneg).c_str(),
+                numbertext(x.interest).c_str(), pctneg.c_str(), cashseed.c_str(),
                 jsonstring(x.solved ? "optimal" : describe(x.kind).status).c_str(),
                 x.solved ? numbertext(x.npv).c_str() : "null",
                 x.solved ? std::to_string(x.nriter).c_str() : "null",
@@ -283,8 +292,8 @@ int sweepcommand(int argc, char **argv) {
     runinorder(static_cast<long long>(points.size()), sp.jobs, job, take);
   }
 
-  if (formatname == "csv") writecsv(file, u, points, sp.header());
-  else writejson(file, u, points);
+  if (formatname == "csv") writecsv(file, u, t.cashseed, points, sp.header());
+  else writejson(file, u, t.cashseed, points);
   std::fflush(stdout);
 
   int failed = 0;
