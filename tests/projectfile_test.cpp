@@ -156,7 +156,8 @@ TEST(ProjectFile, ByteOrderMarkAndFifo) {
 
 // check names a project file's activities by their ids. With start and end
 // given, nothing is added: y, joined to neither, is not reached, and the end
-// lists x, which the program drops.
+// lists x, which the program drops. Without them the reader adds both, and
+// the count says so.
 TEST(ProjectFile, CheckNamesTheActivitiesByTheirIds) {
   tempdir dir;
   writefile(dir.path / "c.json",
@@ -168,12 +169,22 @@ TEST(ProjectFile, CheckNamesTheActivitiesByTheirIds) {
   outcome got = runtool(dir.path, "check c.json");
   EXPECT_EQ(got.status, 1);
   for (const char *line :
-       {"  relations                       3\n",
+       {"  activities                      4, the file's start \"s\" and end \"e\" included\n",
+        "  relations                       3\n",
         "    minimal lags                  SS 1, SF 0, FS 2, FF 0\n",
         "  successors of the end           1: x (dropped",
-        "  not reached from activity 1     1: y\n",
+        "  not reached from the start      1: y\n",
         "not connected (activity \"y\" is not joined to activity \"s\" by a chain of tight arcs)"})
     EXPECT_NE(got.out.find(line), std::string::npos) << line << "\n" << got.out;
+
+  writefile(dir.path / "d.json", R"({"activities": [{"id": "x", "duration": 1},
+                                                    {"id": "y", "duration": 2}]})");
+  got = runtool(dir.path, "check d.json");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_NE(got.out.find("  activities                      4: the file's 2 and an added start "
+                         "and end\n"),
+            std::string::npos)
+      << got.out;
 }
 
 // Small random project files without start and end, and their best schedule

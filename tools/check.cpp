@@ -28,11 +28,11 @@ void usage(std::FILE *to) {
       "activities not reached from the start activity, successors of the end activity,\n"
       "cycles of positive length, and whether the deadline can be met: T, else a project\n"
       "file's, else the earliest end plus the offset given (0). Activities are numbered\n"
-      "as in the file, from 1 (in a project file, by their index from 1: the added start\n"
-      "is 1). FILE may be a D<n>.gpr, .sch, .sm or .json project file; a folder gives\n"
-      "its files of these kinds in natural order (D1, D2, ..., D10). A file of more\n"
-      "than the 1000 activities that quorrel takes is said to be one for quorrel-tool\n"
-      "solve.\n"
+      "as in the file, from 1; those of a project file are named by their ids, and the\n"
+      "start and end that its reader adds by \"(start)\" and \"(end)\". FILE may be a\n"
+      "D<n>.gpr, .sch, .sm or .json project file; a folder gives its files of these kinds\n"
+      "in natural order (D1, D2, ..., D10). A file of more than the 1000 activities that\n"
+      "quorrel takes is said to be one for quorrel-tool solve.\n"
       "\n"
       "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
 }
@@ -143,7 +143,15 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
     const std::string &id = u.info.id[static_cast<std::size_t>(i)];
     return id.empty() ? std::string(i == 0 ? "(start)" : "(end)") : id;
   };
-  line("activities", std::to_string(n) + ", the two dummies included");
+  // An instance file counts its own dummy start and end; a project file
+  // either names its start and end, or the reader adds both (their ids are "").
+  if (u.info.id.empty()) line("activities", std::to_string(n) + ", the two dummies included");
+  else if (u.info.id[0].empty())
+    line("activities", std::to_string(n) + ": the file's " + std::to_string(n - 2) +
+                           " and an added start and end");
+  else
+    line("activities", std::to_string(n) + ", the file's start \"" + named(0) + "\" and end \"" +
+                           named(end) + "\" included");
   const bool toolonly = n > programlimit;
   if (toolonly)
     line("quorrel", "refuses it: more than the " + std::to_string(programlimit) +
@@ -209,7 +217,8 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   std::vector<std::string> unreached;
   for (int i = 0; i < n; ++i)
     if (!reached[i]) unreached.push_back(named(i));
-  line("not reached from activity 1", firstitems(unreached));
+  line(u.info.id.empty() ? "not reached from activity 1" : "not reached from the start",
+       firstitems(unreached));
 
   // The earliest starts once the lags are normalised, as the search begins.
   resetsearch(p, s);
