@@ -224,12 +224,17 @@ std::map<std::string, solution> readschedules(const std::string &csv) {
   return out;
 }
 
-// The earliest starts of the lags as read: where the outlines belong.
+// Where the outlines belong: the earliest starts once the lags are
+// normalised, the schedule the search starts from and only ever delays.
 std::vector<int> earliest(const fs::path &file) {
   project p(1000);
   numberreader in;
   diagnosis d;
-  EXPECT_TRUE(in.openfile(file.c_str()) && readgpr(p, in, d) && earlystarts(p, d)) << d.reason;
+  EXPECT_TRUE(in.openfile(file.c_str()) && readgpr(p, in, d)) << d.reason;
+  normlags(p);
+  std::fill(p.st.begin(), p.st.end(), nostart);
+  p.st[0] = 0;
+  EXPECT_TRUE(relaxstarts(p, d)) << d.reason;
   return std::vector<int>(p.st.begin(), p.st.begin() + p.nract);
 }
 
@@ -242,19 +247,28 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
                                  "2 3 1  6 1 3 0\n"
                                  "5 1 1  6 1 3 0\n"
                                  "0 0 0\n");
+  // Activity 2 has no earliest start of the lags as read (its only lag from
+  // the start, -5000, lies below the mark of an activity without one); once
+  // the lags are normalised, nothing starts before the start.
+  writefile(dir.path / "D3.gpr", "3 0\n"
+                                 "0 2  2 1 1 -5000  3 1 1 0\n"
+                                 "3 1  3 1 3 0\n"
+                                 "0 0\n");
   writefile(dir.path / "D10.gpr", network(10, 12));
   writefile(dir.path / "D500.gpr", network(500, 502));
   ASSERT_EQ(runtool(dir.path, "solve --format csv --schedule --deadline-offset 8 --gantt charts "
-                              "D2.gpr D10.gpr D500.gpr > schedules.csv")
+                              "D2.gpr D3.gpr D10.gpr D500.gpr > schedules.csv")
                 .status,
             0);
   std::map<std::string, solution> solved = readschedules(readfile(dir.path / "schedules.csv"));
-  ASSERT_EQ(solved.size(), 3u);
+  ASSERT_EQ(solved.size(), 4u);
 
   for (const auto &[file, s] : solved) {
     SCOPED_TRACE(file);
     const std::string name = fs::path(file).stem().string();
-    element svg = parsexml(readfile(dir.path / "charts" / (name + ".svg")));
+    const std::string text = readfile(dir.path / "charts" / (name + ".svg"));
+    EXPECT_EQ(text.find("-999"), std::string::npos) << "the mark of an activity without a start";
+    element svg = parsexml(text);
     EXPECT_EQ(svg.name, "svg");
     EXPECT_EQ(svg.attr("xmlns"), "http://www.w3.org/2000/svg");
     const int n = static_cast<int>(s.rows.size());
@@ -302,6 +316,10 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
       const element &o = *outlines[i + 1];
       EXPECT_EQ(o.attr("data-activity"), std::to_string(i));
       EXPECT_NEAR(o.number("x"), at(est[i]), tolerance) << "earliest start of activity " << i;
+      EXPECT_LE(est[i], s.rows[i].start) << "activity " << i;
+      EXPECT_NE(bars[i]->children.at(0).text.find(", earliest start " + std::to_string(est[i])),
+                std::string::npos)
+          << bars[i]->children.at(0).text;
       EXPECT_NEAR(o.number("y"), bars[i]->number("y"), tolerance);
       zero += s.rows[i].duration == 0;
     }

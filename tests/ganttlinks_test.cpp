@@ -38,7 +38,6 @@ std::string chart(const std::string &file, project &p, searchstate &s, int offse
   instancesetup u;
   diagnosis d;
   EXPECT_TRUE(loadinstance(file, t, p, u, d)) << d.reason;
-  std::vector<int> earliest(p.st.begin(), p.st.begin() + p.nract);
   EXPECT_TRUE(solve(p, s, u.interest, d)) << d.reason;
   std::vector<std::pair<int, int>> tree;
   for (int k = 0; k < s.nrtree; ++k)
@@ -51,7 +50,7 @@ std::string chart(const std::string &file, project &p, searchstate &s, int offse
                .dur = p.dur.data(),
                .cf = p.cf.data(),
                .st = p.st.data(),
-               .earliest = earliest.data(),
+               .earliest = u.earliest.data(),
                .given = u.given,
                .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
                .names = u.info.name.empty() ? nullptr : u.info.name.data(),

@@ -2,11 +2,12 @@
 //
 // One row per activity, in index order from the top: a bar from start to
 // finish, coloured by the sign of the cash flow (a diamond marks an activity of
-// no duration), a faint outline at the earliest start, and the deadline as a
-// vertical line, and arrows along the tight relations that hold each activity
-// where it is. Rows are labelled with a project file's names or ids. The time axis is labelled at
-// the top and the bottom. Rows shrink with the number of activities so the chart keeps its height;
-// when they become too thin to label each one, every 2nd, 5th, 10th, ... row is labelled, and every
+// no duration), a faint outline at the earliest start the search starts from,
+// the deadline as a vertical line, and arrows along the tight relations that
+// hold each activity where it is. Rows are labelled with a project file's names
+// or ids. The time axis is labelled at the top and the bottom. Rows shrink with
+// the number of activities so the chart keeps its height; when they become too
+// thin to label each one, every 2nd, 5th, 10th, ... row is labelled, and every
 // bar still names its activity in its tooltip.
 #pragma once
 
@@ -25,8 +26,10 @@ struct ganttchart {
   const int *dur;
   const double *cf;
   const int *st;
-  const int *earliest; // the earliest starts of the lags as read
-  bool given = false;  // cash flows from the file, not drawn
+  // The earliest starts once the lags are normalised, where the search starts:
+  // each is a chain of lags from activity 0 and lies at or before its start.
+  const int *earliest;
+  bool given = false; // cash flows from the file, not drawn
   // A project file's ids and names per index (nullptr for other files; an
   // empty id is a dummy that the reader added); rows show the name, else the id.
   const std::string *ids = nullptr, *names = nullptr;

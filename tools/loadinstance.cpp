@@ -124,6 +124,7 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
   if (cyclefree && (!startsatzero(p, d) || !endfromzero(p, "once the lags are normalised", d)))
     return false;
   u.earliestend = p.st[p.nract - 1];
+  u.earliest.assign(p.st.begin(), p.st.begin() + p.nract);
   for (int i = 0; i < p.nract; ++i) p.st[i] = asread[static_cast<std::size_t>(i)];
   if (!cyclefree) return false;
 

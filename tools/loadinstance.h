@@ -48,6 +48,9 @@ struct instancesetup {
   int deadline = 0;    // of the end activity's start
   int offset = 0;      // the deadline less the earliest end as read
   int earliestend = 0; // earliest start of the end activity once the lags are normalised
+  // The earliest starts once the lags are normalised: the schedule the search
+  // starts from, which it only ever delays.
+  std::vector<int> earliest;
   double interest = 0.0;
   projectinfo info; // ids and names of a project file; empty otherwise
 };

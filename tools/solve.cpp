@@ -159,7 +159,6 @@ int solvecommand(int argc, char **argv) {
     explicit tables(int c) : p(c), s(c) {}
     project p;
     searchstate s;
-    std::vector<int> earliest;
     std::vector<std::pair<int, int>> links; // the tree arcs of the schedule, for the chart
   };
   std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(sp.jobs));
@@ -193,7 +192,6 @@ int solvecommand(int argc, char **argv) {
     r.deadlineknown = u.deadlineknown;
     r.deadline = u.deadline;
     r.offset = u.offset;
-    if (read) w->earliest.assign(p.st.begin(), p.st.begin() + p.nract);
 
     bool solved = false;
     if (read) {
@@ -247,7 +245,7 @@ int solvecommand(int argc, char **argv) {
                    .dur = p.dur.data(),
                    .cf = p.cf.data(),
                    .st = p.st.data(),
-                   .earliest = w->earliest.data(),
+                   .earliest = u.earliest.data(),
                    .given = u.given,
                    .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
                    .names = u.info.name.empty() ? nullptr : u.info.name.data(),
