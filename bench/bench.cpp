@@ -17,6 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -215,7 +217,7 @@ void measure(const instanceset &set, const setting &g, int reps, setresult &out)
 
 struct options {
   int count = 100, reps = 5, runs = 5, files = 1000, instances = 10000;
-  std::vector<int> sizes{1000, 10000, 100000};
+  std::vector<int> sizes{1000, 10000, 20000, 100000};
   fs::path sets = fs::path(QUORREL_SOURCE_DIR) / ".." / "shared" / "benchmarks";
   fs::path work = "bench-work";
   std::string only;
@@ -440,6 +442,32 @@ int wholecommand(const options &o) {
 
 // ---- scale: generated networks of growing size ----
 
+// D1..Dcount.gpr of `quorrel-tool generate` in `dir`. A network of 100,000
+// activities takes the generator minutes, so the files are kept and used
+// again while the command and the generator's source are the same (the same
+// options and seed give the same bytes). False when the generator fails.
+bool generate(const fs::path &dir, int n, int count, int seed) {
+  std::vector<std::string> argv{QUORREL_TOOL,   "generate",
+                                "--activities", std::to_string(n),
+                                "--count",      std::to_string(count),
+                                "--seed",       std::to_string(seed),
+                                "--out",        dir.string()};
+  std::ifstream source(fs::path(QUORREL_SOURCE_DIR) / "tools" / "generate.cpp");
+  std::ostringstream stamp;
+  for (const std::string &w : argv) stamp << w << ' ';
+  stamp << "source "
+        << std::hash<std::string>{}(std::string(std::istreambuf_iterator<char>(source), {}))
+        << '\n';
+  const fs::path stampfile = dir / "generated-by.txt";
+  std::ifstream old(stampfile);
+  if (old && std::string(std::istreambuf_iterator<char>(old), {}) == stamp.str()) return true;
+  fs::remove_all(dir);
+  processrun gen{argv, "", "", "/dev/null", {}};
+  if (!runprocess(gen).ran) return false;
+  std::ofstream(stampfile) << stamp.str();
+  return true;
+}
+
 std::vector<std::string> csvfields(const std::string &line) {
   std::vector<std::string> f;
   std::string cur;
@@ -465,28 +493,24 @@ int scalecommand(const options &o) {
   bool allagree = true;
   for (int n : o.sizes) {
     const fs::path dir = fs::absolute(o.work / ("scale" + std::to_string(n)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string count = std::to_string(o.count);
-    processrun gen{{QUORREL_TOOL, "generate", "--activities", std::to_string(n), "--count", count,
-                    "--seed", std::to_string(n), "--out", dir.string()},
-                   "",
-                   "",
-                   "/dev/null",
-                   {}};
-    if (!runprocess(gen).ran) {
-      std::printf("| %d | the generator refuses this size | | | | | | | | |\n", n);
+    // Small networks solve in a millisecond or less: more of them steady the median.
+    const int many = std::max(o.count, std::min(20, 100000 / n));
+    const std::string count = std::to_string(many);
+    if (!generate(dir, n, many, n)) {
+      std::printf("| %d | the generator failed | | | | | | | | |\n", n);
       std::fflush(stdout);
       continue;
     }
+    // One job: the peak is that of one solve's tables, and the tool's solves
+    // run one at a time as the LP run's do.
     processrun tool{{QUORREL_TOOL, "solve", "--pctneg", "50", "--deadline-offset", "10",
-                     "--interest", "0.01", "--format", "csv"},
+                     "--interest", "0.01", "--format", "csv", "--jobs", "1"},
                     dir.string(),
                     "",
                     (dir / "tool.csv").string(),
                     {},
                     true};
-    for (int k = 1; k <= o.count; ++k) tool.argv.push_back(gprname(static_cast<std::size_t>(k)));
+    for (int k = 1; k <= many; ++k) tool.argv.push_back(gprname(static_cast<std::size_t>(k)));
     processresult tr = runprocess(tool);
     processrun lp{
         {QUORREL_LP, "1", count, "50", "10", "0.01"}, dir.string(), "", "/dev/null", {}, true};
@@ -517,7 +541,7 @@ int scalecommand(const options &o) {
     std::vector<double> ts, cs, ratio, iters;
     double maxrel = 0;
     int solved = 0;
-    for (int k = 1; k <= o.count; ++k) {
+    for (int k = 1; k <= many; ++k) {
       auto a = toolrows.find(k);
       auto b = l.find(k);
       if (a == toolrows.end() || b == l.end()) continue;
@@ -528,7 +552,7 @@ int scalecommand(const options &o) {
       ratio.push_back(b->second.second / std::max(a->second.first, 1e-9));
       maxrel = std::max(maxrel, relative(toolnpv[k], b->second.first));
     }
-    if (solved < o.count || !(maxrel <= 1e-9)) allagree = false;
+    if (solved < many || !(maxrel <= 1e-9)) allagree = false;
     auto shown = [](double v, const char *fmt) {
       char s[32] = "n/a";
       if (v > 0) std::snprintf(s, sizeof s, fmt, v);
@@ -536,8 +560,7 @@ int scalecommand(const options &o) {
     };
     bool toolran = !ts.empty(), lpran = !cs.empty();
     char process[64];
-    std::snprintf(process, sizeof process, "%.3f / %.3f", tr.seconds / o.count,
-                  lr.seconds / o.count);
+    std::snprintf(process, sizeof process, "%.3f / %.3f", tr.seconds / many, lr.seconds / many);
     std::printf("| %d | %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", n, solved,
                 toolran ? shown(median(ts), "%.4f").c_str() : "n/a",
                 toolran ? shown(tr.peakmb, "%.1f").c_str() : "n/a",
@@ -600,16 +623,7 @@ int threadscommand(const options &o) {
   std::vector<batch> batches;
   {
     const fs::path dir = fs::absolute(o.work / ("threads500x" + std::to_string(o.instances)));
-    if (!fs::exists(dir / gprname(static_cast<std::size_t>(o.instances)))) {
-      fs::remove_all(dir);
-      processrun gen{{QUORREL_TOOL, "generate", "--activities", "500", "--count",
-                      std::to_string(o.instances), "--seed", "500", "--out", dir.string()},
-                     "",
-                     "",
-                     "/dev/null",
-                     {}};
-      runprocess(gen);
-    }
+    generate(dir, 500, o.instances, 500);
     batches.push_back({"generated 500 x " + std::to_string(o.instances), dir, o.instances});
   }
   for (instanceset &set : benchmarksets(o))
@@ -686,11 +700,12 @@ void usage() {
       "usage: quorrel-bench write DIR NRACT COUNT\n"
       "       quorrel-bench table|whole|scale|threads [options]\n"
       "  --count N      table: generated instances per size (default 100); whole: the\n"
-      "                 generated 1000-activity set (100); scale: networks per size (3)\n"
+      "                 generated 1000-activity set (100); scale: networks per size, at\n"
+      "                 least 100000/size up to 20 (3)\n"
       "  --reps R       table: repetitions of each solve, alternating (default 5)\n"
       "  --runs R       whole, threads: counted rounds of whole runs (default 5)\n"
       "  --files N      at most N instances of each benchmark set (default all)\n"
-      "  --sizes A,B,.. scale: activities per network (default 1000,10000,100000)\n"
+      "  --sizes A,B,.. scale: activities per network (default 1000,10000,20000,100000)\n"
       "  --instances N  threads: generated instances of 500 activities (default 10000)\n"
       "  --sets DIR     the benchmark folders UBO500, UBO1000 (default ../shared/benchmarks)\n"
       "  --work DIR     where the instance files for the whole runs go (default bench-work)\n"
