@@ -215,6 +215,10 @@ TEST(ToolCheckFiles, ExitStatusCoversEveryFile) {
   EXPECT_EQ(files["D2.gpr"]["verdict"], "ready to solve");
   EXPECT_EQ(check(dir.path, "").status, 2);
   EXPECT_EQ(check(dir.path, "--deadline-offset x D1.gpr").status, 2);
+  got = check(dir.path, "--deadline 9 --deadline-offset 1 D1.gpr");
+  EXPECT_EQ(got.status, 2);
+  EXPECT_NE(got.out.find("give --deadline or --deadline-offset, not both"), std::string::npos)
+      << got.out;
 }
 
 // A benchmark file of the .sch format: every arc is a minimal start-to-start lag

@@ -506,20 +506,21 @@ TEST_P(ToolSolveUsage, EndsWithItsStatusAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolSolveUsage,
-    testing::Values(usagecase{"NoFile", "", 2, "no instance file"},
-                    usagecase{"UnknownFormat", "D1.gpr --format xml", 2, "--format"},
-                    usagecase{"PercentageOutOfRange", "D1.gpr --pctneg 101", 2, "--pctneg"},
-                    usagecase{"MissingValue", "D1.gpr --deadline-offset", 2,
-                              "--deadline-offset needs a value"},
-                    usagecase{"UnknownOption", "D1.gpr --frobnicate", 2, "unknown option"},
-                    usagecase{"MissingFile", "D1.gpr D9.gpr", 1, "D9.gpr: "},
-                    usagecase{"MalformedFile", "bad.gpr D1.gpr", 1, "bad.gpr: line 3"},
-                    usagecase{"DeadlineTooEarly", "D1.gpr --deadline-offset -1", 1,
-                              "the deadline cannot be met: the earliest end is 2"},
-                    usagecase{"NoJobs", "D1.gpr --jobs 0", 2, "--jobs"},
-                    usagecase{"ShardBeyondParts", "D1.gpr --shard 5/4", 2, "--shard is K/N"},
-                    usagecase{"ShardZero", "D1.gpr --shard 0/4", 2, "--shard is K/N"},
-                    usagecase{"ShardNotAFraction", "D1.gpr --shard 2", 2, "--shard is K/N"}),
+    testing::Values(
+        usagecase{"NoFile", "", 2, "no instance file"},
+        usagecase{"UnknownFormat", "D1.gpr --format xml", 2, "--format"},
+        usagecase{"PercentageOutOfRange", "D1.gpr --pctneg 101", 2, "--pctneg"},
+        usagecase{"MissingValue", "D1.gpr --deadline-offset", 2, "--deadline-offset needs a value"},
+        usagecase{"UnknownOption", "D1.gpr --frobnicate", 2, "unknown option"},
+        usagecase{"MissingFile", "D1.gpr D9.gpr", 1, "D9.gpr: "},
+        usagecase{"MalformedFile", "bad.gpr D1.gpr", 1, "bad.gpr: line 3"},
+        usagecase{"DeadlineTooEarly", "D1.gpr --deadline-offset -1", 1,
+                  "the deadline cannot be met: the earliest end is 2"},
+        usagecase{"BothDeadlines", "D1.gpr --deadline 9 --deadline-offset 1", 2, "not both"},
+        usagecase{"NoJobs", "D1.gpr --jobs 0", 2, "--jobs"},
+        usagecase{"ShardBeyondParts", "D1.gpr --shard 5/4", 2, "--shard is K/N"},
+        usagecase{"ShardZero", "D1.gpr --shard 0/4", 2, "--shard is K/N"},
+        usagecase{"ShardNotAFraction", "D1.gpr --shard 2", 2, "--shard is K/N"}),
     [](const testing::TestParamInfo<usagecase> &tp) { return std::string(tp.param.name); });
 
 // All UBO1000 instances (1002 activities each) solve, and every schedule carries

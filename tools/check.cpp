@@ -262,6 +262,10 @@ int checkcommand(int argc, char **argv) {
   if (!o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) || !o.finish())
     return 2;
+  if (t.fixeddeadline && o.given("deadline-offset")) {
+    o.complain("give --deadline or --deadline-offset, not both");
+    return 2;
+  }
   if (o.words().empty()) {
     o.complain("no instance file given (see --help)");
     return 2;

@@ -1,4 +1,4 @@
-// quorrel-tool: generate, convert, solve and check instances.
+// quorrel-tool: generate, convert, solve, check and sweep instances.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,7 +12,7 @@ void usage(std::FILE *to) {
                    "\n"
                    "commands:\n"
                    "  generate   write random instance files D<n>.gpr\n"
-                   "  convert    turn .sch and .sm benchmark files into D<n>.gpr files\n"
+                   "  convert    turn benchmark files into D<n>.gpr files, or into project files\n"
                    "  solve      solve instance files and show the schedules\n"
                    "  check      report on instance files without solving them\n"
                    "  sweep      solve one instance over a range of deadlines and rates\n"

@@ -49,8 +49,10 @@ void usage(std::FILE *to) {
       "                       drawn ones: lines \"activity,cashflow\", activities\n"
       "                       numbered from 1 as in the file, 0 for those not listed\n"
       "  --deadline T         deadline: the end activity starts by time T\n"
-      "  --deadline-offset N  deadline: time units above the earliest project end (0)\n"
-      "  --interest X         interest rate per time unit (a project file's, else 0.01)\n"
+      "  --deadline-offset N  deadline: time units above the earliest project end (0;\n"
+      "                       a project file's own deadline holds over it)\n"
+      "  --interest X         interest rate per time unit, -10..10 (a project file's,\n"
+      "                       else 0.01)\n"
       "  --format F           table, csv (one header line) or json (one array) (table)\n"
       "  --schedule           add each activity: index (from 0, as in info.out), duration,\n"
       "                       cash flow, start, finish and discounted cash flow\n"
@@ -109,6 +111,10 @@ int solvecommand(int argc, char **argv) {
       !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
       !o.text("format", formatname) || !o.text("gantt", ganttdir) || !sp.read(o) || !o.finish())
     return 2;
+  if (t.fixeddeadline && o.given("deadline-offset")) {
+    o.complain("give --deadline or --deadline-offset, not both");
+    return 2;
+  }
   reportformat format;
   if (formatname == "table") format = reportformat::table;
   else if (formatname == "csv") format = reportformat::csv;

@@ -13,12 +13,13 @@ constexpr int maxjobs = 1024;
 } // namespace
 
 const char *const spreadhelp =
-    "  --jobs N             solve on N threads (all cores); the rows stay in input order\n"
-    "  --shard K/N          take only the K-th of N contiguous parts of the inputs, for\n"
-    "                       runs on several machines; only part 1 writes the header, so\n"
-    "                       the csv or table outputs of parts 1..N, concatenated in that\n"
-    "                       order, are the output of one run (times aside); a json part\n"
-    "                       is an array of its own\n";
+    "  --jobs N             solve on N threads, 1..1024 (all cores); the rows stay in\n"
+    "                       input order\n"
+    "  --shard K/N          take only the K-th of N contiguous parts of the files (of a\n"
+    "                       sweep, of its points), for runs on several machines; only\n"
+    "                       part 1 writes the header, so the csv or table outputs of\n"
+    "                       parts 1..N, concatenated in that order, are the output of\n"
+    "                       one run (times aside); a json part is an array of its own\n";
 
 bool spread::read(options &o) {
   jobs = usablecores();
