@@ -3,8 +3,10 @@
 # the build tools), builds with -DQUORREL_BENCH=ON in build/bench and prints the
 # tables (also kept in build/bench/tables.md).
 #
-#   bench/run.sh                every table, quick: a few minutes
-#   bench/run.sh --full         every table at the sizes of bench/README.md (about 15 minutes)
+#   bench/run.sh                every table, quick: about 2 minutes
+#   bench/run.sh --full         every table at the sizes of bench/README.md: about 4 minutes
+#                               (the first run of either also generates the networks: about
+#                               10 minutes more for those of 100,000 activities)
 #   bench/run.sh TABLE [OPTION...]   one table (table, whole, scale or threads) with the
 #                               options of `quorrel-bench` (build/bench/bench/quorrel-bench)
 #
@@ -59,7 +61,7 @@ machine() {
     if [ "${1:-}" = --full ]; then
       t=(--count 100 --reps 5) w=(--runs 5 --count 100) s=(--count 3) h=(--instances 10000 --runs 3)
     else
-      t=(--count 20 --reps 3) w=(--runs 3 --count 20) s=(--count 2) h=(--instances 2000 --runs 2)
+      t=(--count 20 --reps 3) w=(--runs 3 --count 20) s=(--count 3) h=(--instances 2000 --runs 2)
     fi
     echo; echo "### Search and Clp, instance by instance $(load)"; echo
     "$bench" table "${common[@]}" "${t[@]}" || status=1
