@@ -40,7 +40,8 @@ common=(--work "$build/work")
 
 machine() {
   echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
-    "$(nproc) cores ($(lscpu | sed -n 's/^Thread(s) per core: *//p') thread(s) per core)," \
+    "$(nproc) cores ($(lscpu | sed -n 's/^Thread(s) per core: *//p') thread(s) per core," \
+    "L3 $(lscpu | sed -n 's/^L3 cache: *//p'), hypervisor $(lscpu | sed -n 's/^Hypervisor vendor: *//p'))," \
     "$(free -g | awk '/^Mem:/ {print $2}') GiB; $(uname -sr); $(g++ --version | head -1);" \
     "Clp $(pkg-config --modversion clp); $(date -u '+%Y-%m-%d %H:%M UTC');" \
     "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown);" \
