@@ -47,18 +47,28 @@ namespace {
 //             2 one from another activity's start value, 3 both
 //   exact     st of the depth-first scan, when markorigin needs its links
 //   now, later                  rows to scan in this pass and in the next
+//   ps, porigin                 st and origin by position, while relaxcomponents runs
+//   rowfirst, rowout, rowarcs   the arcs by position of the tail, in the scan order of
+//             each row (last entry first): row q holds rowarcs[rowfirst[q]..rowfirst[q+1]),
+//             those from rowout[q] on run to a later component; heads as positions
 struct relaxtables {
+  struct posarc {
+    int head, lag;
+  };
   std::vector<int> pred, order, pos, saved, stack, next, num, low, calls, finished, compend, exact;
-  std::vector<char> onstack, origin;
+  std::vector<int> ps, rowfirst, rowout;
+  std::vector<char> onstack, origin, porigin;
   std::vector<bits64> now, later;
-  bool linked = false; // pred holds the links of the depth-first scan
+  std::vector<posarc> rowarcs; // grown with the largest network, as the project's arcs
+  bool linked = false;         // pred holds the links of the depth-first scan
   void fit(int maxact) {
     if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
     for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next, &num, &low, &calls,
-                                &finished, &compend, &exact})
+                                &finished, &compend, &exact, &ps, &rowfirst, &rowout})
       v->resize(maxact + 2);
     onstack.resize(maxact + 2);
     origin.resize(maxact + 2);
+    porigin.resize(maxact + 2);
     now.resize(maxact / 64 + 2);
     later.resize(maxact / 64 + 2);
   }
@@ -212,6 +222,34 @@ void componentorder(const project &p, relaxtables &t) {
   }
 }
 
+// The arcs by position for relaxcomponents: each row in its scan order, the
+// arcs within the component first, then those to later components (in any
+// order: they are scanned once, with final values).
+void positionarcs(const project &p, relaxtables &t) {
+  const int n = p.nract;
+  const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
+  const int *order = t.order.data(), *pos = t.pos.data();
+  if (t.rowarcs.size() < static_cast<std::size_t>(p.nrarcs())) t.rowarcs.resize(p.nrarcs());
+  relaxtables::posarc *arcs = t.rowarcs.data();
+  int k = 0;
+  for (int lo = 0; lo < n;) {
+    const int hi = t.compend[lo];
+    for (int q = lo; q < hi; ++q) {
+      const int i = order[q];
+      int in = k, out = k + first[i + 1] - first[i]; // the arcs out fill the row from its end
+      t.rowfirst[q] = k;
+      k = out;
+      for (int a = first[i + 1] - 1; a >= first[i]; --a) {
+        const int r = pos[head[a]];
+        arcs[r < hi ? in++ : --out] = {r, lag[a]};
+      }
+      t.rowout[q] = in;
+    }
+    lo = hi;
+  }
+  t.rowfirst[n] = k;
+}
+
 // The relaxation one component at a time, in the order of componentorder:
 // when a component is taken up, every arc into it from outside has its final
 // tail, so the passes stay within the component, and a change in pass
@@ -224,14 +262,23 @@ void componentorder(const project &p, relaxtables &t) {
 // records whether the chains that give a value start at activity 0, at
 // another activity's start value, or both: a value that only a chain from
 // activity 0 gives has the same origin whatever the order of the scan.
+//
+// Values and origins are the same whatever the order of the scan, so the arcs
+// that leave a component are scanned once, when its values are final, and
+// the work is done by position (positionarcs), where the arcs of a row lie
+// side by side.
 bool relaxcomponents(project &p, relaxtables &t) {
   const int n = p.nract;
-  int *st = p.st.data();
-  char *origin = t.origin.data();
-  const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
-  const int *order = t.order.data(), *pos = t.pos.data();
+  positionarcs(p, t);
+  int *st = t.ps.data();
+  char *origin = t.porigin.data();
+  const int *order = t.order.data(), *rowfirst = t.rowfirst.data(), *rowout = t.rowout.data();
+  const relaxtables::posarc *arcs = t.rowarcs.data();
   const long long highest = static_cast<long long>(n) * 3 * maxvalue;
-  for (int i = 0; i < n; ++i) origin[i] = i == 0 ? 1 : 2;
+  for (int q = 0; q < n; ++q) {
+    st[q] = p.st[order[q]];
+    origin[q] = order[q] == 0 ? 1 : 2;
+  }
   for (int w = 0; w < nrwords64(n); ++w) t.now[w] = t.later[w] = 0; // an early end leaves some
   for (int lo = 0; lo < n;) {
     const int hi = t.compend[lo], size = hi - lo;
@@ -240,26 +287,23 @@ bool relaxcomponents(project &p, relaxtables &t) {
     for (int pass = 1;; ++pass) {
       bool raised = false, joined = false;
       const bool up = (pass & 1) != 0; // passes alternate their direction
-      auto scan = [&](int q) {
-        const int i = order[q];
-        for (int a = first[i + 1] - 1; a >= first[i]; --a) {
-          const int j = head[a];
-          const long long c = static_cast<long long>(st[i]) + lag[a];
-          const int r = pos[j];
-          if (c > st[j]) {
+      auto scan = [&, st, origin, arcs](int q) {
+        const long long sq = st[q];
+        const char oq = origin[q];
+        const relaxtables::posarc *arc = arcs + rowfirst[q], *const stop = arcs + rowout[q];
+        for (; arc < stop; ++arc) {
+          const int r = arc->head;
+          const long long c = sq + arc->lag;
+          if (c > st[r]) {
             if (c > highest) return false;
-            st[j] = static_cast<int>(c);
-            origin[j] = origin[i];
-            if (r < hi) {
-              raised = true;
-              addwork((up ? r > q : r < q) ? now : later, r);
-            }
-          } else if (c == st[j] && (origin[j] | origin[i]) != origin[j]) {
-            origin[j] = static_cast<char>(origin[j] | origin[i]);
-            if (r < hi) {
-              joined = true;
-              addwork((up ? r > q : r < q) ? now : later, r);
-            }
+            st[r] = static_cast<int>(c);
+            origin[r] = oq;
+            raised = true;
+            addwork((up ? r > q : r < q) ? now : later, r);
+          } else if (c == st[r] && (origin[r] | oq) != origin[r]) {
+            origin[r] = static_cast<char>(origin[r] | oq);
+            joined = true;
+            addwork((up ? r > q : r < q) ? now : later, r);
           }
         }
         return true;
@@ -280,7 +324,26 @@ bool relaxcomponents(project &p, relaxtables &t) {
       if (raised && pass >= size) return false;
       std::swap(now, later);
     }
+    for (int q = lo; q < hi; ++q) {
+      const long long sq = st[q];
+      const char oq = origin[q];
+      for (int k = rowout[q], stop = rowfirst[q + 1]; k < stop; ++k) {
+        const int r = arcs[k].head;
+        const long long c = sq + arcs[k].lag;
+        if (c > st[r]) {
+          if (c > highest) return false;
+          st[r] = static_cast<int>(c);
+          origin[r] = oq;
+        } else if (c == st[r]) {
+          origin[r] = static_cast<char>(origin[r] | oq);
+        }
+      }
+    }
     lo = hi;
+  }
+  for (int q = 0; q < n; ++q) {
+    p.st[order[q]] = st[q];
+    t.origin[order[q]] = origin[q];
   }
   return true;
 }
