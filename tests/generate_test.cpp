@@ -263,6 +263,52 @@ TEST(Generate, SameSeedSameBytesAndEachNumberItsOwnStream) {
   EXPECT_EQ(readfile(c / "D4.gpr"), readfile(a / "D4.gpr"));
 }
 
+// Known answers: the bytes of these sets, as the generator that kept the whole
+// table of which activity reaches which wrote them, hashed (FNV-1a, 64 bits)
+// over the files in the order of their numbers. A cheaper search for the same
+// arcs and paths must give every byte again.
+TEST(Generate, KnownAnswers) {
+  struct {
+    const char *options;
+    int first, count;
+    unsigned long long hash;
+  } cases[] = {
+      {"--activities 3", 1, 3, 0x963b0e8be399b669ull},
+      {"--activities 5 --seed 4", 1, 20, 0x9bc964b795f96e07ull},
+      {"--activities 12 --maxlags 0.3 --lags -5,10", 1, 20, 0x63a84aab848c04a1ull},
+      {"--activities 40 --types 1,1,0,0 --lags -10,0 --durations 1,30 --maxlags 1", 1, 10,
+       0x75f33a69d7b7badcull},
+      {"--activities 60 --arcs 0", 1, 10, 0xb3d902f538dd08e4ull},
+      {"--activities 100 --arcs 12 --seed 7", 1, 10, 0xcbc27b80a948d598ull},
+      {"--activities 150 --order-strength 1 --seed 3", 1, 5, 0x202f58fd02bc0654ull},
+      {"--activities 200 --order-strength 0.5 --maxlags 0.2 --parallel 1", 1, 5,
+       0xfb083bc815cc11a6ull},
+      {"--activities 300 --arcs 3 --maxlags 0.5 --parallel 0.2 --resources 2", 1, 4,
+       0x7d36a59aabbe9072ull},
+      {"--activities 500 --maxlags 1 --lags -10000,10000 --durations 0,10000 --types 1,2,3,4", 1, 3,
+       0x2da91200132f33bdull},
+      {"--activities 1000 --seed 1000", 9, 2, 0x5d62809bc118718full},
+      {"--activities 2000 --arcs 5 --seed 2", 1, 2, 0xb98527f6646b3c02ull},
+      {"--activities 2000 --order-strength 0.05 --seed 5", 1, 1, 0x991c78b77373d2f3ull},
+      {"--activities 5000 --maxlags 0.2 --seed 2147483647", -3, 1, 0x2d2dea2549e42143ull},
+  };
+  for (const auto &c : cases) {
+    tempdir dir;
+    ASSERT_EQ(tool("generate --out \"" + dir.path.string() + "\" --first " +
+                   std::to_string(c.first) + " --count " + std::to_string(c.count) + " " +
+                   c.options),
+              0)
+        << c.options;
+    unsigned long long h = 0xcbf29ce484222325ull;
+    for (int k = c.first; k < c.first + c.count; ++k)
+      for (char b : readfile(dir / gprname(k))) {
+        h ^= static_cast<unsigned char>(b);
+        h *= 0x100000001b3ull;
+      }
+    EXPECT_EQ(h, c.hash) << c.options;
+  }
+}
+
 TEST(Generate, CommandLine) {
   struct {
     const char *args;

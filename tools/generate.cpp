@@ -28,6 +28,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,19 +175,30 @@ struct closure {
   }
 };
 
-// Step 1: the precedence arcs among the real activities 1..n.
+// Step 1: the precedence arcs among the real activities 1..n. Whether one
+// activity reaches another is found by searching back over the predecessors:
+// the ancestors of an activity stay few, while an early activity reaches most
+// of the network. Only an order strength needs the count of ordered pairs,
+// and so the table of which activity reaches which.
 struct arcbuilder {
   genrng &g;
   int n, firsts, lasts;
   int window;                         // what counts as near: sqrt(n) activities
   std::vector<std::vector<int>> succ; // by tail, any order
-  closure reach;
+  std::vector<std::vector<int>> pred; // by head, any order
+  std::optional<closure> reach;       // for an order strength only
   int narcs = 0;
+  // Scratch of the searches: an activity belongs to the set at hand when its
+  // entry holds the current stamp.
+  std::vector<int> seen, ahead;
+  int stamp = 0;
+  std::vector<int> todo, up, found;
 
-  arcbuilder(genrng &rng, int real)
+  arcbuilder(genrng &rng, int real, bool byorder)
       : g(rng), n(real), firsts(1), lasts(1),
         window(std::max(2, static_cast<int>(std::lround(std::sqrt(real))))), succ(real + 1),
-        reach(real + 1) {
+        pred(real + 1), seen(real + 1, 0), ahead(real + 1, 0) {
+    if (byorder) reach.emplace(real + 1);
     // A few activities without predecessors, a few without successors.
     int most = std::max(1, std::min(n / 2, 2 + n / 50));
     firsts = g.uniform(1, most);
@@ -194,34 +206,96 @@ struct arcbuilder {
     if (n >= 2) lasts = std::min(lasts, n - firsts);
   }
 
-  // Whether u -> v would imply an arc x -> y already there: x is u or reaches
-  // u, and y is v or is reached from v.
-  bool impliesother(int u, int v) const {
-    for (int x = u; x >= 1; --x) {
-      if (x != u && !reach.has(x, u)) continue;
-      for (int y : succ[x])
-        if ((y == v && x != u) || reach.has(v, y)) return true;
+  // Whether u, numbered below v, reaches v: back from v over activities above u.
+  bool reaches(int u, int v) {
+    if (reach) return reach->has(u, v);
+    ++stamp;
+    todo.assign(1, v);
+    seen[v] = stamp;
+    while (!todo.empty()) {
+      int w = todo.back();
+      todo.pop_back();
+      for (int p : pred[w]) {
+        if (p == u) return true;
+        if (p < u || seen[p] == stamp) continue;
+        seen[p] = stamp;
+        todo.push_back(p);
+      }
     }
     return false;
   }
 
+  // Into `found`, as tail and head: the arcs x -> y but u -> v itself for
+  // which x is u or reaches u, and y is v or is reached from v; those that an
+  // arc u -> v implies, u numbered below v. With `first`, only the first.
+  void implied(int u, int v, bool first) {
+    found.clear();
+    ++stamp;
+    // u and what reaches u, all numbered up to u.
+    up.assign(1, u);
+    seen[u] = stamp;
+    for (std::size_t k = 0; k < up.size(); ++k)
+      for (int p : pred[up[k]])
+        if (seen[p] != stamp) {
+          seen[p] = stamp;
+          up.push_back(p);
+        }
+    // Their successors from v on, and what reaches those from v on: the
+    // activities that can lie on a path from v to such a successor. Numbered
+    // from v, they share the stamp with the set above without a clash.
+    todo.clear();
+    for (int x : up)
+      for (int y : succ[x])
+        if (y >= v && seen[y] != stamp && !(x == u && y == v)) {
+          seen[y] = stamp;
+          todo.push_back(y);
+        }
+    while (!todo.empty()) {
+      int w = todo.back();
+      todo.pop_back();
+      for (int p : pred[w])
+        if (p >= v && seen[p] != stamp) {
+          seen[p] = stamp;
+          todo.push_back(p);
+        }
+    }
+    if (seen[v] != stamp) return;
+    // What of them v reaches.
+    ahead[v] = stamp;
+    todo.assign(1, v);
+    while (!todo.empty()) {
+      int w = todo.back();
+      todo.pop_back();
+      for (int y : succ[w])
+        if (seen[y] == stamp && ahead[y] != stamp) {
+          ahead[y] = stamp;
+          todo.push_back(y);
+        }
+    }
+    for (int x : up)
+      for (int y : succ[x])
+        if (y >= v && ahead[y] == stamp && !(x == u && y == v)) {
+          found.push_back(x);
+          found.push_back(y);
+          if (first) return;
+        }
+  }
+
   void add(int u, int v) {
     succ[u].push_back(v);
+    pred[v].push_back(u);
     ++narcs;
-    reach.join(u, v);
+    if (reach) reach->join(u, v);
   }
 
   // Removes the arcs that the new arc u -> v implies; reachability stays.
   void dropimplied(int u, int v) {
-    for (int x = u; x >= 1; --x) {
-      if (x != u && !reach.has(x, u)) continue;
-      std::vector<int> &s = succ[x];
-      for (std::size_t k = s.size(); k-- > 0;) {
-        int y = s[k];
-        if ((x == u && y == v) || !(y == v || reach.has(v, y))) continue;
-        s.erase(s.begin() + static_cast<std::ptrdiff_t>(k));
-        --narcs;
-      }
+    implied(u, v, false);
+    for (std::size_t k = 0; k < found.size(); k += 2) {
+      int x = found[k], y = found[k + 1];
+      succ[x].erase(std::find(succ[x].begin(), succ[x].end(), y));
+      pred[y].erase(std::find(pred[y].begin(), pred[y].end(), x));
+      --narcs;
     }
   }
 
@@ -250,14 +324,19 @@ struct arcbuilder {
     long long wantpairs = static_cast<long long>(
         std::ceil(s.orderstrength * static_cast<double>(allpairs)));
     long long wantarcs = std::llround(s.arcs * n);
-    auto done = [&] { return byorder ? reach.pairs >= wantpairs : narcs >= wantarcs; };
+    auto done = [&] { return byorder ? reach->pairs >= wantpairs : narcs >= wantarcs; };
     for (int failed = 0; !done() && failed < 20 * n + 1000;) {
       int u = g.uniform(1, n - lasts);
       int lo = std::max(u + 1, firsts + 1);
       if (n - lasts < 1 || lo > n) break;
       int hi = byorder && g.chance(500000) ? std::min(n, lo + window - 1) : n;
       int v = g.uniform(lo, hi);
-      if (reach.has(u, v) || (!byorder && impliesother(u, v))) {
+      bool refused = reaches(u, v);
+      if (!refused && !byorder) {
+        implied(u, v, true);
+        refused = !found.empty();
+      }
+      if (refused) {
         ++failed;
         continue;
       }
@@ -272,20 +351,43 @@ struct relation {
   int from, to, kind, type, value;
 };
 
-// The longest paths from one activity over a network of start-to-start lags
-// without cycles of positive length (label correcting, from a queue).
+// The longest path between two activities over a network of start-to-start
+// lags without cycles of positive length (label correcting, from a queue).
+// The search keeps to the activities that reach the second one: from an early
+// activity, the rest of the network is most of it.
 struct longestpaths {
   struct edge {
     int to, w;
   };
   std::vector<std::vector<edge>> out;
+  std::vector<std::vector<int>> in; // the tails of the edges into each activity
   std::vector<long long> len;
   std::vector<char> queued;
-  std::vector<int> touched;
+  std::vector<int> leads, touched, todo; // leads: the stamp where a path leads on
+  int stamp = 0;
 
-  explicit longestpaths(int size) : out(size), len(size, LLONG_MIN), queued(size, 0) {}
+  explicit longestpaths(int size)
+      : out(size), in(size), len(size, LLONG_MIN), queued(size, 0), leads(size, 0) {}
+
+  void link(int from, int to, int w) {
+    out[from].push_back({to, w});
+    in[to].push_back(from);
+  }
 
   long long between(int from, int to) {
+    ++stamp;
+    leads[to] = stamp;
+    todo.assign(1, to);
+    while (!todo.empty()) {
+      int a = todo.back();
+      todo.pop_back();
+      for (int t : in[a])
+        if (leads[t] != stamp) {
+          leads[t] = stamp;
+          todo.push_back(t);
+        }
+    }
+
     for (int t : touched) len[t] = LLONG_MIN;
     touched.assign(1, from);
     len[from] = 0;
@@ -296,6 +398,7 @@ struct longestpaths {
       queue.pop_front();
       queued[a] = 0;
       for (const edge &e : out[a]) {
+        if (leads[e.to] != stamp) continue;
         long long c = len[a] + e.w;
         long long &l = len[e.to];
         if (c <= l) continue;
@@ -332,7 +435,7 @@ gprinstance generateone(const settings &s, int number) {
   for (int i = 1; i <= n; ++i) dur[i] = g.uniform(s.dur[0], s.dur[1]);
 
   // Step 1.
-  arcbuilder net(g, n);
+  arcbuilder net(g, n, s.orderstrength >= 0);
   net.build(s);
   std::vector<std::pair<int, int>> arcs;
   for (int u = 1; u <= n; ++u)
@@ -352,7 +455,7 @@ gprinstance generateone(const settings &s, int number) {
       w = std::max(w, sslag(1, r.type, r.value, du, dv));
     }
     weight.push_back(w);
-    lp.out[u].push_back({v, w});
+    lp.link(u, v, w);
   }
 
   // Step 3: the arcs to bound, drawn without repetition.
@@ -376,7 +479,7 @@ gprinstance generateone(const settings &s, int number) {
     static const int mirror[5] = {0, 1, 3, 2, 4};        // the same bound seen from v
     rels.push_back({u, v, 2, type, static_cast<int>(value)});
     rels.push_back({v, u, 1, mirror[type], static_cast<int>(-value)});
-    lp.out[v].push_back({u, static_cast<int>(-(longest + slack))});
+    lp.link(v, u, static_cast<int>(-(longest + slack)));
   }
 
   // Step 4, over the precedence arcs alone (the maximal lags only raise the
