@@ -21,8 +21,7 @@ int readinstance(run &r, project &p) {
   std::fprintf(r.console, "\n %8s", name);
   std::snprintf(name, sizeof name, "%s%d.gpr", r.basename, r.prob);
 
-  static thread_local numberreader in; // one buffer for each worker, reused over the run
-  if (!in.openfile(name)) {
+  if (!p.in.openfile(name)) {
     // A file that is there but cannot be opened gets the system's reason;
     // a missing one speaks for itself.
     if (errno != ENOENT) reportreason(r, std::strerror(errno));
@@ -31,7 +30,7 @@ int readinstance(run &r, project &p) {
   }
   ++r.nrfound;
   diagnosis d;
-  bool read = readgpr(p, in, d);
+  bool read = readgpr(p, p.in, d);
   if (read) {
     // The file was checked whole before the first cash flow is drawn, so a
     // rejected file leaves its listing line without entries.

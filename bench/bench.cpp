@@ -30,7 +30,6 @@
 #include "bench/runprocess.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
-#include "instance/numberreader.h"
 #include "instance/readgpr.h"
 #include "instance/readtables.h"
 #include "search/resetsearch.h"
@@ -150,9 +149,8 @@ bool benchmarkset(const fs::path &folder, const std::string &name, instanceset &
 // The program's reading of an instance: the reader, then cash flows, earliest
 // starts, deadline and normalised lags, as for an instance it accepts.
 bool loadtext(project &p, const std::string &text, const setting &g, diagnosis &d) {
-  static numberreader in;
-  in.openmemory(text.data(), text.size());
-  if (!readgpr(p, in, d)) return false;
+  p.in.openmemory(text.data(), text.size());
+  if (!readgpr(p, p.in, d)) return false;
   cashrng rng; // seed 0
   return finishinstance(p, rng, g.pctneg, g.dlextra, nullptr, d);
 }

@@ -2,16 +2,18 @@
 
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 #include "instance/worklist.h"
 
 namespace {
 
 // Names the activities of a positive cycle found in the predecessor links of
-// the relaxation (file numbers, which are the indices plus one).
-void namecycle(const project &p, const std::vector<int> &pred, int from, diagnosis &d) {
-  std::vector<int> seen(p.nract, 0);
+// the relaxation (file numbers, which are the indices plus one). The tables of
+// the search for components are free by then and hold the walk.
+void namecycle(const project &p, relaxtables &t, int from, diagnosis &d) {
+  const int *pred = t.pred.data();
+  int *seen = t.num.data();
+  for (int i = 0; i < p.nract; ++i) seen[i] = 0;
   int v = from;
   for (int step = 0; step < p.nract && v >= 0 && !seen[v]; ++step) {
     seen[v] = 1;
@@ -22,57 +24,17 @@ void namecycle(const project &p, const std::vector<int> &pred, int from, diagnos
     return;
   }
   // v lies on a cycle of predecessor links; list it in arc direction.
-  std::vector<int> cycle{v};
-  for (int u = pred[v]; u != v; u = pred[u]) cycle.push_back(u);
+  int *cycle = t.calls.data();
+  int length = 0;
+  cycle[length++] = v;
+  for (int u = pred[v]; u != v; u = pred[u]) cycle[length++] = u;
   char text[200] = {};
   std::size_t used = 0;
-  for (std::size_t k = cycle.size(); k-- > 0 && used + 16 < sizeof text;)
+  for (int k = length; k-- > 0 && used + 16 < sizeof text;)
     used += std::snprintf(text + used, sizeof text - used, "%d -> ", cycle[k] + 1);
-  std::snprintf(text + used, sizeof text - used, "%d", cycle.back() + 1);
+  std::snprintf(text + used, sizeof text - used, "%d", cycle[length - 1] + 1);
   d.set(infeasible, "a cycle of positive length: %s", text);
 }
-
-} // namespace
-
-namespace {
-
-// Working tables of the relaxation, sized once per capacity:
-//   pred      the tail of the arc that last raised each value
-//   order, pos                  the rows in scan order, and each row's position
-//   saved     the start values, for a second scan from the same start
-//   stack, next                 the depth-first search of depthorder
-//   num, low, calls, onstack, finished, compend   the search for the strongly
-//             connected components: each component's positions lo..compend[lo]-1
-//   origin    which chains of lags give each value: 1 one from activity 0,
-//             2 one from another activity's start value, 3 both
-//   exact     st of the depth-first scan, when markorigin needs its links
-//   now, later                  rows to scan in this pass and in the next
-//   ps, porigin                 st and origin by position, while relaxcomponents runs
-//   rowfirst, rowout, rowarcs   the arcs by position of the tail, in the scan order of
-//             each row (last entry first): row q holds rowarcs[rowfirst[q]..rowfirst[q+1]),
-//             those from rowout[q] on run to a later component; heads as positions
-struct relaxtables {
-  struct posarc {
-    int head, lag;
-  };
-  std::vector<int> pred, order, pos, saved, stack, next, num, low, calls, finished, compend, exact;
-  std::vector<int> ps, rowfirst, rowout;
-  std::vector<char> onstack, origin, porigin;
-  std::vector<bits64> now, later;
-  std::vector<posarc> rowarcs; // grown with the largest network, as the project's arcs
-  bool linked = false;         // pred holds the links of the depth-first scan
-  void fit(int maxact) {
-    if (pred.size() >= static_cast<std::size_t>(maxact + 1)) return;
-    for (std::vector<int> *v : {&pred, &order, &pos, &saved, &stack, &next, &num, &low, &calls,
-                                &finished, &compend, &exact, &ps, &rowfirst, &rowout})
-      v->resize(maxact + 2);
-    onstack.resize(maxact + 2);
-    origin.resize(maxact + 2);
-    porigin.resize(maxact + 2);
-    now.resize(maxact / 64 + 2);
-    later.resize(maxact / 64 + 2);
-  }
-};
 
 // Passes until one changes nothing: rows in the order given by `order` (row
 // order[q] at position q), each row from its last entry to its first, a new
@@ -112,7 +74,7 @@ bool relaxpasses(const project &p, int *st, relaxtables &t, const int *order, co
           if (c > st[j]) {
             pred[j] = i;
             if (c > highest) {
-              if (d != nullptr) namecycle(p, t.pred, j, *d);
+              if (d != nullptr) namecycle(p, t, j, *d);
               return false;
             }
             st[j] = static_cast<int>(c);
@@ -125,7 +87,7 @@ bool relaxpasses(const project &p, int *st, relaxtables &t, const int *order, co
     }
     if (changed < 0) return true;
     if (pass >= n) {
-      if (d != nullptr) namecycle(p, t.pred, changed, *d);
+      if (d != nullptr) namecycle(p, t, changed, *d);
       return false;
     }
     std::swap(now, later);
@@ -224,12 +186,12 @@ void componentorder(const project &p, relaxtables &t) {
 
 // The arcs by position for relaxcomponents: each row in its scan order, the
 // arcs within the component first, then those to later components (in any
-// order: they are scanned once, with final values).
+// order: they are scanned once, with final values). rowarcs holds the
+// project's arcs since settlenetwork.
 void positionarcs(const project &p, relaxtables &t) {
   const int n = p.nract;
   const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
   const int *order = t.order.data(), *pos = t.pos.data();
-  if (t.rowarcs.size() < static_cast<std::size_t>(p.nrarcs())) t.rowarcs.resize(p.nrarcs());
   relaxtables::posarc *arcs = t.rowarcs.data();
   int k = 0;
   for (int lo = 0; lo < n;) {
@@ -348,10 +310,6 @@ bool relaxcomponents(project &p, relaxtables &t) {
   return true;
 }
 
-// Each worker thread solves in its own; the origins and the saved start stay
-// for markorigin.
-thread_local relaxtables relax;
-
 } // namespace
 
 bool relaxstarts(project &p, diagnosis &d) {
@@ -360,7 +318,7 @@ bool relaxstarts(project &p, diagnosis &d) {
   // the size of the largest component. A cycle of positive length is
   // reported by the scan in index order from the same start, so that the
   // cycle named is the one that scan meets.
-  relax.fit(p.maxact);
+  relaxtables &relax = p.relax;
   const int n = p.nract;
   for (int i = 0; i < n; ++i) relax.saved[i] = p.st[i];
   relax.linked = false;
@@ -372,7 +330,8 @@ bool relaxstarts(project &p, diagnosis &d) {
 
 const char *const unreached = "is not reached from activity 1 by a chain of lags";
 
-int markorigin(const project &p, int j) {
+int markorigin(project &p, int j) {
+  relaxtables &relax = p.relax;
   // Only chains from activity 0 give the value: that is the origin whatever
   // the scan.
   if (relax.origin[j] == 1) return -1;
@@ -391,26 +350,29 @@ int markorigin(const project &p, int j) {
   return j == 0 ? -1 : j;
 }
 
-const char *whymark(const project &p, int r) {
-  // Reached along arcs that carry a lag, in any order: reachability only.
-  std::vector<char> reached(p.nract, 0);
-  std::vector<int> stack{0};
+const char *whymark(project &p, int r) {
+  // Reached along arcs that carry a lag, in any order: reachability only. The
+  // relaxation no longer needs its flags and its stack.
+  char *reached = p.relax.onstack.data();
+  int *stack = p.relax.stack.data();
+  for (int i = 0; i < p.nract; ++i) reached[i] = 0;
+  int top = 0;
+  stack[top++] = 0;
   reached[0] = 1;
-  while (!stack.empty()) {
-    const int i = stack.back();
-    stack.pop_back();
+  while (top > 0) {
+    const int i = stack[--top];
     for (int k = 0; k < p.nrsuc(i); ++k) {
       const int j = p.suc(i)[k];
       if (!reached[j] && p.lag(i)[k] != nolag) {
         reached[j] = 1;
-        stack.push_back(j);
+        stack[top++] = j;
       }
     }
   }
   return reached[r] ? "is placed too far before activity 1 by the lags that lead to it" : unreached;
 }
 
-bool startsatzero(const project &p, diagnosis &d) {
+bool startsatzero(project &p, diagnosis &d) {
   if (p.st[0] <= 0) return true;
   // Such a push starts at an activity that kept its mark (from activity 0 it
   // would be a cycle of positive length), so the value is no time of the
@@ -423,7 +385,7 @@ bool startsatzero(const project &p, diagnosis &d) {
   return false;
 }
 
-bool endfromzero(const project &p, const char *lags, diagnosis &d) {
+bool endfromzero(project &p, const char *lags, diagnosis &d) {
   const int end = p.nract - 1;
   const int r = markorigin(p, end);
   if (r < 0) return true;

@@ -13,6 +13,7 @@
 // 0, nostart for the others) plus the lags along any chain of listed arcs from u
 // to j. The result does not depend on the scan order. Returns false, with the
 // activities of a cycle of positive length in `d`, when there is no such value.
+// It works in p.relax, where markorigin finds what it leaves.
 // Taken one strongly connected component at a time, its cost is at most the
 // arcs of each component times its size, plus the arcs between components.
 bool relaxstarts(project &p, diagnosis &d);
@@ -23,13 +24,13 @@ bool relaxstarts(project &p, diagnosis &d);
 // activity 0. A value drawn from a mark is no time the file gives, and no
 // message shows one; whymark says instead what leaves activity r (the index)
 // with its mark, as the end of a sentence that names it.
-int markorigin(const project &p, int j);
-const char *whymark(const project &p, int r);
+int markorigin(project &p, int j);
+const char *whymark(project &p, int r);
 
 // True when st[0] is still 0 after a relaxation from the start marks;
 // otherwise false, with the reason in `d` (infeasible): lags into activity 0
 // push it past the start of the project.
-bool startsatzero(const project &p, diagnosis &d);
+bool startsatzero(project &p, diagnosis &d);
 
 // True when the end activity's value after a relaxation from the start marks
 // comes from activity 0; otherwise false, with the reason in `d` (`lags` says
@@ -37,7 +38,7 @@ bool startsatzero(const project &p, diagnosis &d);
 // notconnected when its chain starts at an activity that activity 0 does not
 // reach, else infeasible. The earliest end then is no time of the file, and
 // neither a deadline nor an offset can be taken from it.
-bool endfromzero(const project &p, const char *lags, diagnosis &d);
+bool endfromzero(project &p, const char *lags, diagnosis &d);
 
 // The earliest-start schedule of the lags as read. False when a cycle of
 // positive length leaves no schedule (d says which).

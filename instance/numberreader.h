@@ -14,6 +14,15 @@
 struct numberreader {
   enum result { ok = 0, notanumber, endoffile, outofrange, unreadable };
 
+  // A copy (of a project, which holds its reader) takes no text along: the
+  // buffer belongs to the reader that filled it, and a copy starts unopened.
+  numberreader() = default;
+  numberreader(const numberreader &) {}
+  numberreader &operator=(const numberreader &other) {
+    if (this != &other) close();
+    return *this;
+  }
+
   bool openfile(const char *name); // false when the file cannot be opened
   void openmemory(const char *data, std::size_t size);
   void rewind(); // back to the first number, for a further pass

@@ -4,8 +4,8 @@
 
 project::project(int capacity)
     : maxact(capacity), dur(capacity + 1), st(capacity + 1), cf(capacity + 1),
-      arcfirst(capacity + 2, 0), cursor(capacity + 1), seen(capacity + 1), best(capacity + 1),
-      listed(capacity + 1) {}
+      arcfirst(capacity + 2, 0), relax(capacity), cursor(capacity + 1), seen(capacity + 1),
+      best(capacity + 1), listed(capacity + 1) {}
 
 int project::dist(int i, int j) const {
   if (i < 0 || i >= nract) return i == j ? 0 : nolag; // outside the instance: no lag known
@@ -41,6 +41,7 @@ void project::settlenetwork() {
   for (int i = 0; i < n; ++i) arcfirst[i + 1] += arcfirst[i];
   archead.resize(static_cast<std::size_t>(m));
   arclag.resize(static_cast<std::size_t>(m));
+  relax.rowarcs.resize(static_cast<std::size_t>(m)); // the relaxation's copy, by position
   for (int i = 0; i < n; ++i) cursor[i] = arcfirst[i];
   for (int a = 0; a < m; ++a) archead[cursor[newtail[a]]++] = newhead[a];
 

@@ -1,10 +1,13 @@
-// The project model: the tables that describe the one instance being solved.
+// The project model: the tables that describe the one instance being solved,
+// and what reading and preparing it works in.
 //
 // The reader fills them for every instance number in turn, the earliest-start
 // routine adds the first schedule and the deadline, and the search reads them
 // and rewrites the schedule. The per-activity tables are sized once, at
-// construction; the network grows with the largest file read and is never
-// shrunk, so a run of instances of one size allocates nothing after the first.
+// construction; the network and the reader's text grow with the largest file
+// read and are never shrunk, so a run of instances of one size allocates
+// nothing after the first. Whoever solves on a thread of its own owns a
+// project, and with it these buffers.
 //
 // Short names, one line each:
 //   maxact    capacity: most activities an instance may have, both dummies included
@@ -21,6 +24,11 @@
 //             st[j] >= st[i] + lag; for a pair listed twice, both arcs carry the
 //             strongest lag the relations give that pair
 //   unlisted  lags the file gives pairs that no list names, which take no part
+//   in        the reader of the instance files, whose text buffer serves every
+//             file this project reads
+//   relax     the working tables of the earliest starts (relaxtables.h); the
+//             search's relaxations use them too, and markorigin reads what the
+//             last one left
 //
 // The arcs are numbered row by row in list order: row i holds arcs
 // arcfirst[i]..arcfirst[i+1]-1, so a higher arc number means a higher tail or,
@@ -29,6 +37,9 @@
 
 #include <cstddef>
 #include <vector>
+
+#include "instance/numberreader.h"
+#include "instance/relaxtables.h"
 
 constexpr int nolag = -999999; // lag of an ordered pair without a known lag
 constexpr int nostart = -999;  // start time of an activity that has none yet
@@ -75,6 +86,9 @@ struct project {
 
   std::vector<int> arcfirst; // nract+1 entries in use
   std::vector<int> archead, arclag;
+
+  numberreader in;
+  relaxtables relax;
 
 private:
   // What the reader has added since startnetwork, and the work tables of

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "instance/numberreader.h"
 #include "instance/readbenchmark.h"
 #include "instance/readgpr.h"
 
@@ -26,10 +25,9 @@ bool readtables(const char *path, project &p, diagnosis &d) {
   case fileformat::gpr:
   case fileformat::other: break;
   }
-  static thread_local numberreader in; // one buffer for each thread serves every file
-  if (!in.openfile(path)) {
+  if (!p.in.openfile(path)) {
     d.set(notfound, "%s", std::strerror(errno));
     return false;
   }
-  return readgpr(p, in, d);
+  return readgpr(p, p.in, d);
 }

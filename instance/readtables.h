@@ -20,6 +20,7 @@ enum class fileformat { gpr, sch, sm, json, other };
 // The format that the extension of `path` names, letter case aside.
 fileformat formatof(const std::string &path);
 
-// Fills nract, nrres, dur and the network from `path`, read in its format; a
-// project file is refused (badfile), since its reader is the tool's.
+// Fills nract, nrres, dur and the network from `path`, read in its format (an
+// instance file through p.in); a project file is refused (badfile), since its
+// reader is the tool's.
 bool readtables(const char *path, project &p, diagnosis &d);

@@ -61,10 +61,10 @@ struct relationcount {
   int other = 0;
 };
 
-// Counts the relations of a .gpr file that the reader has accepted.
-relationcount countgpr(const char *path) {
+// Counts the relations of a .gpr file that the reader has accepted, read
+// again through the project's reader `in`.
+relationcount countgpr(const char *path, numberreader &in) {
   relationcount c;
-  static numberreader in; // one buffer serves every file
   if (!in.openfile(path)) return c;
   int nract = 0, nrres = 0, v = 0;
   in.next(nract);
@@ -162,7 +162,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   relationcount c = f == fileformat::sch    ? countlisted(p, 1)
                     : f == fileformat::sm   ? countlisted(p, 3)
                     : f == fileformat::json ? countproject(u.info)
-                                            : countgpr(file.c_str());
+                                            : countgpr(file.c_str(), p.in);
   line("relations", std::to_string(c.total));
   line("  minimal lags", kindline(c.bykind[0]));
   line("  maximal lags", kindline(c.bykind[1]));
