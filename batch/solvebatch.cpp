@@ -73,6 +73,7 @@ void processinstance(run &w, project &p, searchstate &s, held &h) {
   h.solved = false;
   const int found = w.nrfound;
   if (readinstance(w, p) != 0) {
+    s.fitarcs(p.nrarcs()); // before the clock: the solve allocates nothing
     w.starttime = clockms();
     h.solved = solveinstance(w, p, s);
   }

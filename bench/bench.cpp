@@ -186,6 +186,7 @@ void measure(const instanceset &set, const setting &g, int reps, setresult &out)
     lpresult lp;
     for (int r = 0; r < reps && solved; ++r) {
       if (r > 0) loadtext(*p, text, g, d);
+      s->fitarcs(p->nrarcs()); // before the clock, as the program does
       auto t0 = clk::now();
       solved = solve(*p, *s, g.interest, d);
       auto t1 = clk::now();
@@ -405,8 +406,12 @@ int wholecommand(const options &o) {
     for (int k = 1; k <= files; ++k) {
       diagnosis d;
       auto b = l.find(k);
-      if (b == l.end() || !loadtext(*p, set.texts[k - 1], base, d) ||
-          !solve(*p, *s, base.interest, d)) {
+      if (b == l.end() || !loadtext(*p, set.texts[k - 1], base, d)) {
+        ++differ;
+        continue;
+      }
+      s->fitarcs(p->nrarcs());
+      if (!solve(*p, *s, base.interest, d)) {
         ++differ;
         continue;
       }

@@ -5,5 +5,6 @@
 #include "search/searchstate.h"
 
 // nriter and npv to 0, nrbin from nract, every start time to nostart and the
-// tree of the instance cleared.
+// tree of the instance cleared. The arc tables must already hold the network
+// (searchstate::fitarcs); otherwise the program stops on a failed check.
 void resetsearch(project &p, searchstate &s);

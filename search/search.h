@@ -27,7 +27,8 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d);
 
 // resetsearch, buildtree, then search runs and shift steps until a run finds
 // nothing to delay; sets nriter and npv. False when buildtree or shiftstep
-// found the instance unsolvable.
+// found the instance unsolvable. It allocates nothing: the caller has made
+// room for the network with s.fitarcs(p.nrarcs()).
 bool solve(project &p, searchstate &s, double interest, diagnosis &d);
 
 // Sum over i = nract-1 down to 1 of cf[i] * exp(-interest * (st[i] + dur[i])),

@@ -16,3 +16,9 @@ searchstate::searchstate(int capacity)
       bestslack(capacity + 1), bestarc(capacity + 1), heap(capacity + 1), heappos(capacity + 1) {
   buildbittables();
 }
+
+void searchstate::fitarcs(int arcs) {
+  const std::size_t room = static_cast<std::size_t>(arcs) + 1;
+  if (archead.size() < room)
+    for (std::vector<int> *v : {&archead, &arclag, &arctail, &predarc}) v->resize(room);
+}

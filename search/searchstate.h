@@ -15,7 +15,9 @@
 //             search run drops them
 //
 // The network of the solve (built by buildtree): the project's arcs, the
-// deadline arc in place of the end activity's row:
+// deadline arc in place of the end activity's row. There is no fixed limit of
+// arcs, so fitarcs sizes the tables by arc once an instance has been read,
+// before its solve:
 //   arcfirst, archead, arclag   row i in list order: arcs arcfirst[i]..
 //             arcfirst[i+1]-1, head and lag; rows in index order, so a higher arc
 //             number means a higher tail or, for the same tail, an entry later
@@ -78,9 +80,13 @@ struct searchstate {
   std::vector<char> tdead;
   int nrtree = 0;
 
-  // The network of the solve; the arc tables grow in resetsearch to fit.
+  // The network of the solve.
   std::vector<int> arcfirst, archead, arclag, arctail;
   std::vector<int> predfirst, predarc, predat;
+
+  // Room in the arc tables for a network of `arcs` arcs and the deadline arc.
+  // The tables only grow, so a run of instances of one size allocates once.
+  void fitarcs(int arcs);
 
   // The initial tree's working tables.
   std::vector<int> intree;

@@ -35,6 +35,7 @@ TEST(Resetsearch, WordsPerSetAreActivitiesOver32RoundedUp) {
   const row rows[] = {{2, 1}, {32, 1}, {33, 2}, {64, 2}, {65, 3}, {999, 32}, {1000, 32}};
   project p(1000);
   searchstate s(1000);
+  s.fitarcs(0);
   for (const row &r : rows) {
     p.nract = r.nract;
     resetsearch(p, s);
@@ -50,6 +51,7 @@ TEST(Resetsearch, ClearsTheScheduleTheTreeAndTheCounters) {
   for (int i = 1; i < p.nract; ++i) s.addtreearc(i - 1, i);
   s.nriter = 5;
   s.npv = 12.5;
+  s.fitarcs(p.nrarcs());
 
   resetsearch(p, s);
 

@@ -217,6 +217,7 @@ TEST(BruteForce, SearchFindsTheBestScheduleOrReportsThatThereIsNone) {
         double best = 0.0;
         std::vector<int> beststart;
         bool exists = bestschedule(w, interest, best, beststart);
+        s.fitarcs(p.nrarcs());
         if (ok) ok = solve(p, s, interest, d);
         ASSERT_EQ(ok, exists) << (ok ? "the search found a schedule" : d.reason);
         if (!ok) {

@@ -326,6 +326,7 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       ASSERT_TRUE(readtables(gpr.c_str(), *p, d)) << d.reason;
       cashrng g; // seed 0
       ASSERT_TRUE(finishinstance(*p, g, 50, 10, nullptr, d)) << d.reason;
+      s->fitarcs(p->nrarcs());
       ASSERT_TRUE(solve(*p, *s, 0.01, d)) << d.reason;
       char why[200];
       ASSERT_TRUE(certify(*p, *s, 0.01, why, sizeof why)) << why;

@@ -337,6 +337,7 @@ struct batch {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     if (readinstance(r, p) != 0) {
+      s.fitarcs(p.nrarcs());
       r.starttime = clockms();
       if (solveinstance(r, p, s)) addtime(r, r.cputime);
     }

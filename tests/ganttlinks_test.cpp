@@ -38,6 +38,7 @@ std::string chart(const std::string &file, project &p, searchstate &s, int offse
   instancesetup u;
   diagnosis d;
   EXPECT_TRUE(loadinstance(file, t, p, u, d)) << d.reason;
+  s.fitarcs(p.nrarcs());
   EXPECT_TRUE(solve(p, s, u.interest, d)) << d.reason;
   std::vector<std::pair<int, int>> tree;
   for (int k = 0; k < s.nrtree; ++k)

@@ -85,6 +85,7 @@ std::string solvefile(project &p, searchstate &s, const std::string &path, int o
   cashrng g; // seed 0
   diagnosis d;
   if (!finishinstance(p, g, 50, offset, nullptr, d)) return d.reason;
+  s.fitarcs(p.nrarcs());
   if (!solve(p, s, 0.01, d)) return d.reason;
   char because[200];
   if (!certify(p, s, 0.01, because, sizeof because)) return because;

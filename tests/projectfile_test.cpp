@@ -308,6 +308,7 @@ TEST(ProjectFile, RandomProjectsSolveToTheirEnumeratedOptimum) {
     instancesetup u;
     diagnosis d;
     bool ok = loadinstance(file, params, p, u, d);
+    s.fitarcs(p.nrarcs());
     if (ok) ok = solve(p, s, u.interest, d);
     ASSERT_EQ(ok, e.found) << (ok ? "the search found a schedule" : d.reason);
     if (!ok) {
@@ -340,7 +341,9 @@ void solvesasitssource(const std::string &source, const fs::path &dir) {
   t.offset = 7;
   instancesetup ua, ub;
   diagnosis da, db;
-  bool oka = loadinstance(source, t, a, ua, da) && solve(a, sa, ua.interest, da);
+  bool oka = loadinstance(source, t, a, ua, da);
+  sa.fitarcs(a.nrarcs());
+  oka = oka && solve(a, sa, ua.interest, da);
 
   projectinfo info;
   ASSERT_TRUE(readany(source, b, info, db)) << db.reason;
@@ -350,7 +353,9 @@ void solvesasitssource(const std::string &source, const fs::path &dir) {
   ASSERT_TRUE(projecttext(b, true, text, why)) << why;
   const std::string json = (dir / "converted.json").string();
   writefile(json, text);
-  bool okb = loadinstance(json, t, b, ub, db) && solve(b, sb, ub.interest, db);
+  bool okb = loadinstance(json, t, b, ub, db);
+  sb.fitarcs(b.nrarcs());
+  okb = okb && solve(b, sb, ub.interest, db);
 
   ASSERT_EQ(oka, okb) << (oka ? db.reason : da.reason);
   if (!oka) {

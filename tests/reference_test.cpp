@@ -513,6 +513,7 @@ void compare(sides &x, const std::string &text, const setting &g, int &solved, i
   ref::state &sa = *x.sa;
   searchstate &sb = *x.sb;
   ref::resetsearch(a, sa);
+  sb.fitarcs(b.nrarcs());
   resetsearch(b, sb);
   int ka = ref::buildtree(a, sa);
   bool okb = buildtree(b, sb, d);

@@ -171,6 +171,7 @@ TEST(BuildTree, AttachesEveryActivityByTheFirstTightArcMet) {
     load(p, x);
     diagnosis d;
     ASSERT_TRUE(prepare(p, 0, d)) << d.reason;
+    s.fitarcs(p.nrarcs());
     resetsearch(p, s);
     ASSERT_TRUE(buildtree(p, s, d)) << d.reason;
     EXPECT_EQ(starts(p), c.st);
@@ -196,6 +197,7 @@ TEST(Search, WorkedExampleDelaysTheNegativeActivityToTheDeadline) {
   load(p, x);
   ASSERT_TRUE(prepare(p, 3, d));
   ASSERT_EQ(p.deadline, 5);
+  s.fitarcs(p.nrarcs());
   resetsearch(p, s);
   ASSERT_TRUE(buildtree(p, s, d));
 
@@ -238,6 +240,7 @@ TEST(ShiftStep, AmongEqualSlacksTheHighestTailAndItsLastSuccessorEnter) {
   diagnosis d;
   load(p, x);
   ASSERT_TRUE(prepare(p, 0, d));
+  s.fitarcs(p.nrarcs());
   resetsearch(p, s);
   ASSERT_TRUE(buildtree(p, s, d));
   ASSERT_EQ(starts(p), (std::vector<int>{0, 0, 0, 0, 2}));
@@ -285,6 +288,7 @@ TEST(Solve, StopsAfterOneSearchWhenNoDelayPays) {
       diagnosis d;
       load(p, x);
       ASSERT_TRUE(prepare(p, offset, d)) << d.reason;
+      s.fitarcs(p.nrarcs());
       resetsearch(p, s);
       ASSERT_TRUE(buildtree(p, s, d)) << d.reason;
       const std::vector<int> initial = starts(p);
@@ -345,6 +349,7 @@ TEST(Search, EveryShiftStepKeepsASpanningTreeOfTightArcs) {
     load(p, x);
     ASSERT_TRUE(prepare(p, offset, d)) << d.reason;
     const int n = p.nract, end = n - 1;
+    s.fitarcs(p.nrarcs());
     resetsearch(p, s);
     ASSERT_TRUE(buildtree(p, s, d)) << d.reason;
     ASSERT_NO_FATAL_FAILURE(checkschedule(p, s));

@@ -221,6 +221,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
        firstitems(unreached));
 
   // The earliest starts once the lags are normalised, as the search begins.
+  s.fitarcs(p.nrarcs());
   resetsearch(p, s);
   p.st[0] = 0;
   bool cyclefree = relaxstarts(p, d);

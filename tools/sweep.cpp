@@ -138,6 +138,7 @@ void solvepoint(const project &prepared, const instancesetup &setup, point &x, p
   work = prepared;
   instancesetup u = setup;
   diagnosis d;
+  s.fitarcs(work.nrarcs());
   x.solved = setdeadline(work, u, x.deadline, d) && solve(work, s, x.interest, d);
   if (!x.solved) nameactivities(u.info, d);
   x.offset = u.offset;

@@ -91,6 +91,7 @@ private:
         fault = "the earliest starts gave " + kind(d);
       return -1;
     }
+    s.fitarcs(p.nrarcs());
     if (!solve(p, s, run.interest, d)) {
       if (d.kind != infeasible && d.kind != notconnected && d.kind != unbounded &&
           d.kind != badfile)
