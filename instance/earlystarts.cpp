@@ -193,6 +193,7 @@ void positionarcs(const project &p, relaxtables &t) {
   const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
   const int *order = t.order.data(), *pos = t.pos.data();
   relaxtables::posarc *arcs = t.rowarcs.data();
+  int *src = t.rowsrc.data();
   int k = 0;
   for (int lo = 0; lo < n;) {
     const int hi = t.compend[lo];
@@ -203,7 +204,9 @@ void positionarcs(const project &p, relaxtables &t) {
       k = out;
       for (int a = first[i + 1] - 1; a >= first[i]; --a) {
         const int r = pos[head[a]];
-        arcs[r < hi ? in++ : --out] = {r, lag[a]};
+        const int at = r < hi ? in++ : --out;
+        arcs[at] = {r, lag[a]};
+        src[at] = a;
       }
       t.rowout[q] = in;
     }
@@ -231,7 +234,6 @@ void positionarcs(const project &p, relaxtables &t) {
 // side by side.
 bool relaxcomponents(project &p, relaxtables &t) {
   const int n = p.nract;
-  positionarcs(p, t);
   int *st = t.ps.data();
   char *origin = t.porigin.data();
   const int *order = t.order.data(), *rowfirst = t.rowfirst.data(), *rowout = t.rowout.data();
@@ -322,7 +324,19 @@ bool relaxstarts(project &p, diagnosis &d) {
   const int n = p.nract;
   for (int i = 0; i < n; ++i) relax.saved[i] = p.st[i];
   relax.linked = false;
-  componentorder(p, relax);
+  // The components and the rows depend on the arcs only: for the same
+  // network (the tree's relaxation after the reader's) only the lags, which
+  // normlags may have raised, are taken again.
+  if (!relax.rowsmade || n != relax.rowsfor) {
+    componentorder(p, relax);
+    positionarcs(p, relax);
+    relax.rowsmade = true;
+    relax.rowsfor = n;
+  } else {
+    const int m = relax.rowfirst[n], *lag = p.arclag.data(), *src = relax.rowsrc.data();
+    relaxtables::posarc *arcs = relax.rowarcs.data();
+    for (int k = 0; k < m; ++k) arcs[k].lag = lag[src[k]];
+  }
   if (relaxcomponents(p, relax)) return true;
   for (int i = 0; i < n; ++i) p.st[i] = relax.saved[i];
   return relaxpasses(p, p.st.data(), relax, nullptr, nullptr, &d);
@@ -341,6 +355,7 @@ int markorigin(project &p, int j) {
     const int n = p.nract;
     for (int i = 0; i < n; ++i) relax.exact[i] = relax.saved[i];
     depthorder(p, relax);
+    relax.rowsmade = false; // order and pos are the depth-first scan's now
     relaxpasses(p, relax.exact.data(), relax, relax.order.data(), relax.pos.data(), nullptr);
     relax.linked = true;
   }

@@ -25,13 +25,6 @@ void project::startnetwork() {
   newlags.clear();
 }
 
-void project::addarc(int i, int j) {
-  newtail.push_back(i);
-  newhead.push_back(j);
-}
-
-void project::addlag(int i, int j, int value) { newlags.push_back({i, j, value}); }
-
 void project::settlenetwork() {
   const int n = nract;
   const int m = static_cast<int>(newtail.size());
@@ -42,6 +35,8 @@ void project::settlenetwork() {
   archead.resize(static_cast<std::size_t>(m));
   arclag.resize(static_cast<std::size_t>(m));
   relax.rowarcs.resize(static_cast<std::size_t>(m)); // the relaxation's copy, by position
+  relax.rowsrc.resize(static_cast<std::size_t>(m));
+  relax.rowsmade = false;
   for (int i = 0; i < n; ++i) cursor[i] = arcfirst[i];
   for (int a = 0; a < m; ++a) archead[cursor[newtail[a]]++] = newhead[a];
 

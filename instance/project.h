@@ -75,8 +75,13 @@ struct project {
   // settlenetwork makes the rows and the lags of the arcs. Until it runs the
   // tables still describe the previous network.
   void startnetwork();
-  void addarc(int i, int j);            // j joins the end of i's successor list
-  void addlag(int i, int j, int value); // the lag of the pair i -> j is at least value
+  // j joins the end of i's successor list
+  void addarc(int i, int j) {
+    newtail.push_back(i);
+    newhead.push_back(j);
+  }
+  // the lag of the pair i -> j is at least value
+  void addlag(int i, int j, int value) { newlags.push_back({i, j, value}); }
   void settlenetwork();
 
   struct pairlag {

@@ -16,7 +16,12 @@
 //   ps, porigin                 st and origin by position, while relaxcomponents runs
 //   rowfirst, rowout, rowarcs   the arcs by position of the tail, in the scan order of
 //             each row (last entry first): row q holds rowarcs[rowfirst[q]..rowfirst[q+1]),
-//             those from rowout[q] on run to a later component; heads as positions
+//             those from rowout[q] on run to a later component; heads as positions;
+//             rowsrc the arc each one copies
+//   rowsmade, rowsfor           order, pos, compend and the rows by position are those of
+//             the project's network of rowsfor activities: the arcs alone decide them, so
+//             a relaxation of the same network (the tree's, after the reader's) takes
+//             only the lags again; settlenetwork and depthorder clear it
 //   linked    pred holds the links of the depth-first scan
 #pragma once
 
@@ -38,9 +43,11 @@ struct relaxtables {
     int head, lag;
   };
   std::vector<int> pred, order, pos, saved, stack, next, num, low, calls, finished, compend, exact;
-  std::vector<int> ps, rowfirst, rowout;
+  std::vector<int> ps, rowfirst, rowout, rowsrc;
   std::vector<char> onstack, origin, porigin;
   std::vector<bits64> now, later;
-  std::vector<posarc> rowarcs; // grown with the largest network, as the project's arcs
+  std::vector<posarc> rowarcs; // with rowsrc grown with the largest network, as the project's arcs
+  bool rowsmade = false;
+  int rowsfor = 0;
   bool linked = false;
 };
