@@ -17,9 +17,10 @@ void buildbittables();
 
 inline int highbit(word x) { return (x >> 16) != 0 ? hibit[x >> 16] + 16 : hibit[x]; }
 
-inline void setadd(word *s, int i) { s[i >> 5] |= bit[i & 31]; }
-inline void settoggle(word *s, int i) { s[i >> 5] ^= bit[i & 31]; }
-inline bool settest(const word *s, int i) { return (s[i >> 5] & bit[i & 31]) != 0; }
+// A shift, not the table: the tests of the shift step run once per arc.
+inline void setadd(word *s, int i) { s[i >> 5] |= word{1} << (i & 31); }
+inline void settoggle(word *s, int i) { s[i >> 5] ^= word{1} << (i & 31); }
+inline bool settest(const word *s, int i) { return ((s[i >> 5] >> (i & 31)) & 1u) != 0; }
 
 inline bool setempty(const word *s, int nrbin) {
   for (int w = nrbin - 1; w >= 0; --w)

@@ -137,7 +137,7 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
         return false;
       }
       p.st[k] = static_cast<int>(moved);
-      shift[k >> 5] &= ~bit[k & 31];
+      shift[k >> 5] &= ~(word{1} << (k & 31));
     }
     s.addtreearc(tail, head);
 
