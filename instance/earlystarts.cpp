@@ -184,6 +184,53 @@ void componentorder(const project &p, relaxtables &t) {
   }
 }
 
+// Within each component, the rows again in reverse postorder of a depth-first
+// search, now along the arcs of the component that carry no negative lag
+// only (roots in the order componentorder left): the chains of minimal lags
+// then run forward, and a maximal lag, which closes the cycles, is what the
+// passes have to follow back. Any order gives the same values.
+void forwardorder(const project &p, relaxtables &t) {
+  const int n = p.nract;
+  const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
+  int *order = t.order.data(), *pos = t.pos.data(), *stack = t.calls.data();
+  int *next = t.next.data(), *seen = t.low.data(), *placedat = t.finished.data();
+  for (int lo = 0; lo < n;) {
+    const int hi = t.compend[lo];
+    if (hi - lo > 2) {
+      for (int q = lo; q < hi; ++q) seen[order[q]] = 0;
+      int placed = hi;
+      for (int q = lo; q < hi; ++q) {
+        const int root = order[q];
+        if (seen[root] != 0) continue;
+        int top = 0;
+        stack[0] = root;
+        seen[root] = 1;
+        next[root] = first[root];
+        while (top >= 0) {
+          const int i = stack[top];
+          if (next[i] < first[i + 1]) {
+            const int a = next[i]++;
+            const int j = head[a];
+            if (lag[a] >= 0 && seen[j] == 0 && pos[j] >= lo && pos[j] < hi) {
+              seen[j] = 1;
+              next[j] = first[j];
+              stack[++top] = j;
+            }
+          } else {
+            placedat[--placed] = i;
+            --top;
+          }
+        }
+      }
+      for (int q = lo; q < hi; ++q) {
+        order[q] = placedat[q];
+        pos[order[q]] = q;
+      }
+    }
+    lo = hi;
+  }
+}
+
 // The arcs by position for relaxcomponents: each row in its scan order, the
 // arcs within the component first, then those to later components (in any
 // order: they are scanned once, with final values). rowarcs holds the
@@ -329,6 +376,7 @@ bool relaxstarts(project &p, diagnosis &d) {
   // normlags may have raised, are taken again.
   if (!relax.rowsmade || n != relax.rowsfor) {
     componentorder(p, relax);
+    forwardorder(p, relax);
     positionarcs(p, relax);
     relax.rowsmade = true;
     relax.rowsfor = n;
