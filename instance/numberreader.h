@@ -11,6 +11,17 @@
 #include <string>
 #include <vector>
 
+// The bytes that "%d" skips in front of a number, one lookup per byte; the
+// compiler makes the table.
+struct blanktable {
+  bool of[256] = {};
+  constexpr blanktable() {
+    of[' '] = true;
+    for (int c = '\t'; c <= '\r'; ++c) of[c] = true;
+  }
+};
+inline constexpr blanktable blanks{};
+
 struct numberreader {
   enum result { ok = 0, notanumber, endoffile, outofrange, unreadable };
 
@@ -40,7 +51,7 @@ struct numberreader {
   std::vector<int> kept;
 
 private:
-  static bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool blank(char c) { return blanks.of[static_cast<unsigned char>(c)]; }
 
   std::string text;           // the file, followed by the string's terminating NUL
   const char *cur = nullptr;  // next byte to scan
@@ -57,23 +68,21 @@ inline numberreader::result numberreader::next(int &value) {
   while (blank(*p)) ++p; // the NUL after the text is no blank
   if (p == end) return failed ? unreadable : endoffile;
   mark = p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (*p < '0' || *p > '9') {
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+  if (d > 9) {
     cur = p;
     return notanumber;
   }
-  long long v = 0;
-  bool big = false;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (!big) {
-      v = v * 10 + (*p - '0');
-      if (v > static_cast<long long>(INT_MAX) + 1) big = true;
-    }
-  }
+  // Once the value is out of range it stops growing, which keeps it inside
+  // 64 bits however many digits follow.
+  long long v = d;
+  while ((d = static_cast<unsigned char>(*++p) - unsigned{'0'}) <= 9)
+    if (v <= static_cast<long long>(INT_MAX) + 1) v = v * 10 + d;
   cur = p;
   if (negative) v = -v;
-  if (big || v > INT_MAX || v < INT_MIN) return outofrange;
+  if (v > INT_MAX || v < INT_MIN) return outofrange;
   value = static_cast<int>(v);
   return ok;
 }
