@@ -353,52 +353,84 @@ struct relation {
 
 // The longest path between two activities over a network of start-to-start
 // lags without cycles of positive length (label correcting, from a queue).
-// The search keeps to the activities that reach the second one: from an early
-// activity, the rest of the network is most of it.
+// `early` holds a longest path into each activity, `late` one out of it (0 at
+// least), so that no path from a to b is longer than early[b] - early[a] nor
+// than late[a] - late[b]: the search passes over an activity from which even
+// that could not beat the path found.
 struct longestpaths {
   struct edge {
     int to, w;
   };
-  std::vector<std::vector<edge>> out;
-  std::vector<std::vector<int>> in; // the tails of the edges into each activity
-  std::vector<long long> len;
+  std::vector<std::vector<edge>> out, in; // in: `to` is the tail
+  std::vector<long long> early, late, len;
   std::vector<char> queued;
-  std::vector<int> leads, touched, todo; // leads: the stamp where a path leads on
-  int stamp = 0;
+  std::vector<int> touched;
+  std::deque<int> queue;
 
   explicit longestpaths(int size)
-      : out(size), in(size), len(size, LLONG_MIN), queued(size, 0), leads(size, 0) {}
+      : out(size), in(size), early(size, 0), late(size, 0), len(size, LLONG_MIN), queued(size, 0) {}
 
-  void link(int from, int to, int w) {
+  // An edge of a network whose edges all run from lower to higher numbers;
+  // settle() then sets `early` and `late`.
+  void add(int from, int to, int w) {
     out[from].push_back({to, w});
-    in[to].push_back(from);
+    in[to].push_back({from, w});
+  }
+
+  void settle() {
+    const int size = static_cast<int>(out.size());
+    for (int a = 0; a < size; ++a)
+      for (const edge &e : in[a]) early[a] = std::max(early[a], early[e.to] + e.w);
+    for (int a = size - 1; a >= 0; --a)
+      for (const edge &e : out[a]) late[a] = std::max(late[a], e.w + late[e.to]);
+  }
+
+  // Raises `far` (early or late) along `edges` (out or in) from activity a on.
+  void raise(std::vector<long long> &far, const std::vector<std::vector<edge>> &edges, int a) {
+    queue.assign(1, a);
+    queued[a] = 1;
+    while (!queue.empty()) {
+      int b = queue.front();
+      queue.pop_front();
+      queued[b] = 0;
+      for (const edge &e : edges[b]) {
+        if (far[b] + e.w <= far[e.to]) continue;
+        far[e.to] = far[b] + e.w;
+        if (!queued[e.to]) {
+          queued[e.to] = 1;
+          queue.push_back(e.to);
+        }
+      }
+    }
+  }
+
+  // Any edge, once settled.
+  void link(int from, int to, int w) {
+    add(from, to, w);
+    if (early[from] + w > early[to]) {
+      early[to] = early[from] + w;
+      raise(early, out, to);
+    }
+    if (w + late[to] > late[from]) {
+      late[from] = w + late[to];
+      raise(late, in, from);
+    }
   }
 
   long long between(int from, int to) {
-    ++stamp;
-    leads[to] = stamp;
-    todo.assign(1, to);
-    while (!todo.empty()) {
-      int a = todo.back();
-      todo.pop_back();
-      for (int t : in[a])
-        if (leads[t] != stamp) {
-          leads[t] = stamp;
-          todo.push_back(t);
-        }
-    }
-
     for (int t : touched) len[t] = LLONG_MIN;
     touched.assign(1, from);
     len[from] = 0;
-    std::deque<int> queue{from};
+    queue.assign(1, from);
     queued[from] = 1;
-    while (!queue.empty()) {
+    const long long most = std::min(early[to] - early[from], late[from] - late[to]);
+    while (!queue.empty() && len[to] < most) {
       int a = queue.front();
       queue.pop_front();
       queued[a] = 0;
+      long long bound = std::min(early[to] - early[a], late[a] - late[to]);
+      if (len[a] + bound <= len[to]) continue;
       for (const edge &e : out[a]) {
-        if (leads[e.to] != stamp) continue;
         long long c = len[a] + e.w;
         long long &l = len[e.to];
         if (c <= l) continue;
@@ -410,6 +442,7 @@ struct longestpaths {
         }
       }
     }
+    for (int a : queue) queued[a] = 0;
     return len[to];
   }
 };
@@ -455,10 +488,11 @@ gprinstance generateone(const settings &s, int number) {
       w = std::max(w, sslag(1, r.type, r.value, du, dv));
     }
     weight.push_back(w);
-    lp.link(u, v, w);
+    lp.add(u, v, w);
   }
 
   // Step 3: the arcs to bound, drawn without repetition.
+  lp.settle();
   std::size_t bounded = static_cast<std::size_t>(
       std::llround(static_cast<double>(s.maxlagppm) / 1e6 * static_cast<double>(arcs.size())));
   std::vector<std::size_t> pick(arcs.size());
