@@ -445,10 +445,9 @@ int wholecommand(const options &o) {
 
 // ---- scale: generated networks of growing size ----
 
-// D1..Dcount.gpr of `quorrel-tool generate` in `dir`. A network of 100,000
-// activities takes the generator minutes, so the files are kept and used
-// again while the command and the generator's source are the same (the same
-// options and seed give the same bytes). False when the generator fails.
+// D1..Dcount.gpr of `quorrel-tool generate` in `dir`. The files are kept and
+// used again while the command and the generator's source are the same (the
+// same options and seed give the same bytes). False when the generator fails.
 bool generate(const fs::path &dir, int n, int count, int seed) {
   std::vector<std::string> argv{QUORREL_TOOL,   "generate",
                                 "--activities", std::to_string(n),
