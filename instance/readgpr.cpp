@@ -5,29 +5,6 @@
 
 #include "instance/loadfile.h"
 
-void addrelation(project &p, int i, int j, int kind, int type, int lag) {
-  int candidate = 0;
-  if (kind == 1) {
-    switch (type) {
-    case 1: candidate = lag; break;                       // S_j >= S_i + L
-    case 2: candidate = lag - p.dur[j]; break;            // S_j + d_j >= S_i + L
-    case 3: candidate = lag + p.dur[i]; break;            // S_j >= S_i + d_i + L
-    case 4: candidate = lag - p.dur[j] + p.dur[i]; break; // S_j + d_j >= S_i + d_i + L
-    default: return;
-    }
-    p.addlag(i, j, candidate);
-  } else if (kind == 2) {
-    switch (type) {
-    case 1: candidate = -lag; break;                      // S_j <= S_i + L
-    case 2: candidate = p.dur[j] - lag; break;            // S_j + d_j <= S_i + L
-    case 3: candidate = -lag - p.dur[i]; break;           // S_j <= S_i + d_i + L
-    case 4: candidate = p.dur[j] - p.dur[i] - lag; break; // S_j + d_j <= S_i + d_i + L
-    default: return;
-    }
-    p.addlag(j, i, candidate);
-  }
-}
-
 namespace {
 
 // The first pass: the whole file is checked and the durations are taken; the

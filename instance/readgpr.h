@@ -19,8 +19,30 @@
 // Turns one relation of activity i to successor j into a minimal start-to-start
 // lag and gives it to the matching pair (project::addlag): a minimal lag to
 // i -> j, a maximal lag to the reverse pair j -> i; other kinds and types give
-// nothing.
-void addrelation(project &p, int i, int j, int kind, int type, int lag);
+// nothing. Inline, as the readers call it once per relation.
+inline void addrelation(project &p, int i, int j, int kind, int type, int lag) {
+  int candidate = 0;
+  if (kind == 1) {
+    switch (type) {
+    case 1: candidate = lag; break;                       // S_j >= S_i + L
+    case 2: candidate = lag - p.dur[j]; break;            // S_j + d_j >= S_i + L
+    case 3: candidate = lag + p.dur[i]; break;            // S_j >= S_i + d_i + L
+    case 4: candidate = lag - p.dur[j] + p.dur[i]; break; // S_j + d_j >= S_i + d_i + L
+    default: return;
+    }
+    p.addlag(i, j, candidate);
+  } else if (kind == 2) {
+    switch (type) {
+    case 1: candidate = -lag; break;                      // S_j <= S_i + L
+    case 2: candidate = p.dur[j] - lag; break;            // S_j + d_j <= S_i + L
+    case 3: candidate = -lag - p.dur[i]; break;           // S_j <= S_i + d_i + L
+    case 4: candidate = p.dur[j] - p.dur[i] - lag; break; // S_j + d_j <= S_i + d_i + L
+    default: return;
+    }
+    p.addlag(j, i, candidate);
+  }
+}
+
 
 // Reads an instance through `in`, which is open at its first byte. Returns true
 // when nract, nrres, dur and the network (successor lists and lags) hold the
