@@ -5,8 +5,7 @@
 #
 #   bench/run.sh                every table, quick: about 2 minutes
 #   bench/run.sh --full         every table at the sizes of bench/README.md: about 4 minutes
-#                               (the first run of either also generates the networks: about
-#                               10 minutes more for those of 100,000 activities)
+#                               (the first run of either also generates the networks)
 #   bench/run.sh TABLE [OPTION...]   one table (table, whole, scale or threads) with the
 #                               options of `quorrel-bench` (build/bench/bench/quorrel-bench)
 #
