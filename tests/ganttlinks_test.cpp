@@ -41,22 +41,7 @@ std::string chart(const std::string &file, project &p, searchstate &s, int offse
   s.fitarcs(p.nrarcs());
   EXPECT_TRUE(solve(p, s, u.interest, d)) << d.reason;
   std::vector<std::pair<int, int>> tree;
-  for (int k = 0; k < s.nrtree; ++k)
-    if (s.tdead[k] == 0) tree.push_back({s.ttail[k], s.thead[k]});
-  ganttchart g{.name = file,
-               .npv = s.npv,
-               .params = t,
-               .nract = p.nract,
-               .deadline = p.deadline,
-               .dur = p.dur.data(),
-               .cf = p.cf.data(),
-               .st = p.st.data(),
-               .earliest = u.earliest.data(),
-               .given = u.given,
-               .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
-               .names = u.info.name.empty() ? nullptr : u.info.name.data(),
-               .links = &tree};
-  return ganttsvg(g);
+  return ganttsvg(solvedchart(file, t, p, s, u, tree));
 }
 
 TEST(GanttLinks, AreTightRelationsThatTogetherHoldEveryActivity) {

@@ -246,10 +246,23 @@ std::string ganttsvg(const ganttchart &g) {
   return svg;
 }
 
-bool writegantt(const char *path, const ganttchart &g) {
-  std::FILE *f = std::fopen(path, "w");
-  if (f == nullptr) return false;
-  std::string svg = ganttsvg(g);
-  bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-  return std::fclose(f) == 0 && ok;
+ganttchart solvedchart(const std::string &name, const toolparams &shown, const project &p,
+                       const searchstate &s, const instancesetup &u,
+                       std::vector<std::pair<int, int>> &links) {
+  links.clear();
+  for (int a = 0; a < s.nrtree; ++a)
+    if (s.tdead[a] == 0) links.push_back({s.ttail[a], s.thead[a]});
+  return ganttchart{.name = name,
+                    .npv = s.npv,
+                    .params = shown,
+                    .nract = p.nract,
+                    .deadline = p.deadline,
+                    .dur = p.dur.data(),
+                    .cf = p.cf.data(),
+                    .st = p.st.data(),
+                    .earliest = u.earliest.data(),
+                    .given = u.given,
+                    .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
+                    .names = u.info.name.empty() ? nullptr : u.info.name.data(),
+                    .links = &links};
 }

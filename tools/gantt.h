@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/searchstate.h"
 #include "tools/loadinstance.h"
 
 struct ganttchart {
@@ -38,8 +39,12 @@ struct ganttchart {
   const std::vector<std::pair<int, int>> *links = nullptr;
 };
 
+// The chart of the schedule just solved in `p` and `s`, titled with `name`
+// and `shown`. The links are the live arcs of the search's tree, put into
+// `links`, which the chart points at and so must outlive it.
+ganttchart solvedchart(const std::string &name, const toolparams &shown, const project &p,
+                       const searchstate &s, const instancesetup &u,
+                       std::vector<std::pair<int, int>> &links);
+
 // The chart as one SVG document.
 std::string ganttsvg(const ganttchart &g);
-
-// Writes it to `path`; false (with errno) when that fails.
-bool writegantt(const char *path, const ganttchart &g);

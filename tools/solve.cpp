@@ -26,6 +26,7 @@
 #include "tools/progress.h"
 #include "tools/solvereport.h"
 #include "tools/spread.h"
+#include "tools/svgtext.h"
 #include "tools/tool.h"
 
 namespace {
@@ -241,23 +242,8 @@ int solvecommand(int argc, char **argv) {
       shown.offset = u.offset;
       shown.interest = u.interest;
       const std::string &path = charts[static_cast<std::size_t>(k)];
-      w->links.clear();
-      for (int a = 0; a < s.nrtree; ++a)
-        if (s.tdead[a] == 0) w->links.push_back({s.ttail[a], s.thead[a]});
-      ganttchart g{.name = file,
-                   .npv = s.npv,
-                   .params = shown,
-                   .nract = p.nract,
-                   .deadline = p.deadline,
-                   .dur = p.dur.data(),
-                   .cf = p.cf.data(),
-                   .st = p.st.data(),
-                   .earliest = u.earliest.data(),
-                   .given = u.given,
-                   .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
-                   .names = u.info.name.empty() ? nullptr : u.info.name.data(),
-                   .links = &w->links};
-      if (writegantt(path.c_str(), g)) r.chart = path;
+      ganttchart g = solvedchart(file, shown, p, s, u, w->links);
+      if (writesvg(path.c_str(), ganttsvg(g))) r.chart = path;
       else out.chartfailure = "cannot write " + path + ": " + std::strerror(errno);
     }
   };

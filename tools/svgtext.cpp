@@ -39,3 +39,10 @@ double roundstep(double x) {
     if (decade * m >= x * (1 - 1e-12)) return decade * m;
   return decade * 10;
 }
+
+bool writesvg(const char *path, const std::string &svg) {
+  std::FILE *f = std::fopen(path, "w");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -1,5 +1,5 @@
-// Writing SVG as text: formatted appends, escaped text, and round steps for
-// the ticks of an axis.
+// Writing SVG as text: formatted appends, escaped text, round steps for the
+// ticks of an axis, and the finished document to its file.
 #pragma once
 
 #include <string>
@@ -16,3 +16,6 @@ std::string svgescaped(const std::string &s);
 
 // The smallest of ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, ... that is at least x (x > 0).
 double roundstep(double x);
+
+// Writes the document to `path`; false (with errno) when that fails.
+bool writesvg(const char *path, const std::string &svg);

@@ -21,6 +21,7 @@
 #include "tools/progress.h"
 #include "tools/solvereport.h"
 #include "tools/spread.h"
+#include "tools/svgtext.h"
 #include "tools/sweepplot.h"
 #include "tools/tool.h"
 
@@ -326,7 +327,7 @@ int sweepcommand(int argc, char **argv) {
       g.series.back().deadline.push_back(points[k].deadline);
       g.series.back().npv.push_back(points[k].solved ? points[k].npv : NAN);
     }
-    if (!writesweepplot(plot.c_str(), g)) {
+    if (!writesvg(plot.c_str(), sweepsvg(g))) {
       std::fprintf(stderr, "quorrel-tool sweep: cannot write %s: %s\n", plot.c_str(),
                    std::strerror(errno));
       return 1;

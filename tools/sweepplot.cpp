@@ -168,11 +168,3 @@ std::string sweepsvg(const sweepplot &p) {
   svgadd(svg, "</svg>\n");
   return svg;
 }
-
-bool writesweepplot(const char *path, const sweepplot &p) {
-  std::FILE *f = std::fopen(path, "w");
-  if (f == nullptr) return false;
-  std::string svg = sweepsvg(p);
-  bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-  return std::fclose(f) == 0 && ok;
-}

@@ -20,7 +20,5 @@ struct sweepplot {
   std::vector<sweepseries> series;
 };
 
+// The plot as one SVG document.
 std::string sweepsvg(const sweepplot &p);
-
-// Writes it to `path`; false (with errno) when that fails.
-bool writesweepplot(const char *path, const sweepplot &p);
