@@ -279,32 +279,26 @@ int tablecommand(const options &o) {
 
 // ---- whole runs ----
 
-// Records of output.txt: number -> (iterations, NPV); the statistics lines
-// that follow have other shapes.
-std::map<int, std::pair<int, double>> quorrelrecords(const fs::path &file) {
-  std::map<int, std::pair<int, double>> out;
-  std::ifstream f(file);
-  std::string line;
-  while (std::getline(f, line)) {
-    int prob, iter;
-    double npv, t;
-    char extra;
-    if (std::sscanf(line.c_str(), "%d %d %lf %lf %c", &prob, &iter, &npv, &t, &extra) == 4)
-      out[prob] = {iter, npv};
-  }
-  return out;
-}
+// A record of output.txt or lp-output.txt: number, iterations, NPV and
+// seconds, nothing after them; the statistics lines that follow quorrel's
+// records, and the LP's failures, have other shapes.
+struct record {
+  int iter;
+  double npv, seconds;
+};
 
-// Records of lp-output.txt: number -> (NPV, solve seconds).
-std::map<int, std::pair<double, double>> lprecords(const fs::path &file) {
-  std::map<int, std::pair<double, double>> out;
+// The records of `file` by number.
+std::map<int, record> records(const fs::path &file) {
+  std::map<int, record> out;
   std::ifstream f(file);
   std::string line;
   while (std::getline(f, line)) {
-    int prob, iter;
-    double npv, t;
-    if (std::sscanf(line.c_str(), "%d %d %lf %lf", &prob, &iter, &npv, &t) == 4)
-      out[prob] = {npv, t};
+    int prob;
+    record r;
+    char extra;
+    if (std::sscanf(line.c_str(), "%d %d %lf %lf %c", &prob, &r.iter, &r.npv, &r.seconds, &extra) ==
+        4)
+      out[prob] = r;
   }
   return out;
 }
@@ -380,8 +374,8 @@ int wholecommand(const options &o) {
     // quorrel prints the NPV to two decimals: a record differs when the LP's
     // NPV rounds otherwise; the relative difference is taken from the
     // in-process search, which has every digit.
-    auto q = quorrelrecords(dir / "output.txt");
-    auto l = lprecords(dir / "lp-output.txt");
+    auto q = records(dir / "output.txt");
+    auto l = records(dir / "lp-output.txt");
     int differ = 0;
     for (int k = 1; k <= files; ++k) {
       auto a = q.find(k);
@@ -391,10 +385,9 @@ int wholecommand(const options &o) {
         continue;
       }
       char x[64], y[64];
-      std::snprintf(x, sizeof x, "%8.2lf", a->second.second);
-      std::snprintf(y, sizeof y, "%8.2lf", b->second.first);
-      if (std::strcmp(x, y) != 0 && std::fabs(a->second.second - b->second.first) > 0.0100001)
-        ++differ;
+      std::snprintf(x, sizeof x, "%8.2lf", a->second.npv);
+      std::snprintf(y, sizeof y, "%8.2lf", b->second.npv);
+      if (std::strcmp(x, y) != 0 && std::fabs(a->second.npv - b->second.npv) > 0.0100001) ++differ;
     }
     static std::unique_ptr<project> p;
     static std::unique_ptr<searchstate> s;
@@ -415,7 +408,7 @@ int wholecommand(const options &o) {
         ++differ;
         continue;
       }
-      maxrel = std::max(maxrel, relative(s->npv, b->second.first));
+      maxrel = std::max(maxrel, relative(s->npv, b->second.npv));
     }
     if (differ > 0 || !(maxrel <= 1e-9)) allagree = false;
     for (std::size_t k = 0; k < e.size(); ++k) {
@@ -539,7 +532,7 @@ int scalecommand(const options &o) {
       toolrows[k] = {std::atof(f[cseconds].c_str()), std::atoi(f[cnriter].c_str())};
       toolnpv[k] = std::atof(f[cnpv].c_str());
     }
-    auto l = lprecords(dir / "lp-output.txt");
+    auto l = records(dir / "lp-output.txt");
     std::vector<double> ts, cs, ratio, iters;
     double maxrel = 0;
     int solved = 0;
@@ -550,9 +543,9 @@ int scalecommand(const options &o) {
       ++solved;
       ts.push_back(a->second.first);
       iters.push_back(a->second.second);
-      cs.push_back(b->second.second);
-      ratio.push_back(b->second.second / std::max(a->second.first, 1e-9));
-      maxrel = std::max(maxrel, relative(toolnpv[k], b->second.first));
+      cs.push_back(b->second.seconds);
+      ratio.push_back(b->second.seconds / std::max(a->second.first, 1e-9));
+      maxrel = std::max(maxrel, relative(toolnpv[k], b->second.npv));
     }
     if (solved < many || !(maxrel <= 1e-9)) allagree = false;
     auto shown = [](double v, const char *fmt) {
