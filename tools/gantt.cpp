@@ -68,11 +68,7 @@ std::string ganttsvg(const ganttchart &g) {
   const long long tick = wholestep(static_cast<double>(t1 - t0) / 16.0);
 
   std::string svg;
-  svgadd(svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  svgadd(svg,
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-         "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n",
-         width, height, width, height);
+  svgopen(svg, width, height);
   svgadd(svg, "<style>\n"
               ".pos { fill: #2a9d5c; stroke: #2a9d5c; }\n"
               ".neg { fill: #d1495b; stroke: #d1495b; }\n"

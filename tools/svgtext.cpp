@@ -20,6 +20,14 @@ void svgadd(std::string &svg, const char *fmt, ...) {
   va_end(again);
 }
 
+void svgopen(std::string &svg, double width, double height) {
+  svgadd(svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  svgadd(svg,
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+         "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n",
+         width, height, width, height);
+}
+
 std::string svgescaped(const std::string &s) {
   std::string e;
   for (char c : s) switch (c) {

@@ -1,8 +1,13 @@
-// Writing SVG as text: formatted appends, escaped text, round steps for the
-// ticks of an axis, and the finished document to its file.
+// Writing SVG as text: the document's opening, formatted appends, escaped
+// text, round steps for the ticks of an axis, and the finished document to
+// its file.
 #pragma once
 
 #include <string>
+
+// Starts the document in `svg`: the XML declaration and the opening <svg>
+// element of that size, in the charts' font.
+void svgopen(std::string &svg, double width, double height);
 
 // Appends the formatted text to `svg`.
 void svgadd(std::string &svg, const char *fmt, ...)

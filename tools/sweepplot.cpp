@@ -61,11 +61,7 @@ std::string sweepsvg(const sweepplot &p) {
   auto Y = [&](double y) { return top + (y1 - y) / (y1 - y0) * plotheight; };
 
   std::string svg;
-  svgadd(svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  svgadd(svg,
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-         "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\">\n",
-         width, height, width, height);
+  svgopen(svg, width, height);
   svgadd(svg, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
   svgadd(svg,
          "<text x=\"%.0f\" y=\"28\" font-size=\"17\" font-weight=\"bold\">%s: best NPV "
