@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace quorrel {
+
 namespace {
 
 const char *const helptext =
@@ -55,3 +57,5 @@ void readarguments(int argc, char **argv) {
                argv[known ? 2 : 1]);
   std::exit(2);
 }
+
+} // namespace quorrel

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace quorrel {
+
 namespace {
 
 // The largest deadline offset accepted: beyond it the deadline or a shifted
@@ -144,3 +146,5 @@ void initoutput(run &r) {
   r.sumsq = 0.0;
   r.nrsolved = 0;
 }
+
+} // namespace quorrel

@@ -5,6 +5,8 @@
 
 #include "batch/dialogue.h"
 
+namespace quorrel {
+
 void readkey() {
   std::fflush(stdout);
   termios saved;
@@ -36,3 +38,5 @@ void readkey() {
     }
   }
 }
+
+} // namespace quorrel

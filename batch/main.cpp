@@ -8,6 +8,8 @@
 #include "batch/solvebatch.h"
 #include "batch/workercount.h"
 
+using namespace quorrel;
+
 int main(int argc, char **argv) {
   readarguments(argc, argv);
   static run r;

@@ -8,6 +8,8 @@
 #include "instance/earlystarts.h"
 #include "instance/readgpr.h"
 
+namespace quorrel {
+
 void reportreason(run &r, const char *reason) {
   std::fflush(r.console); // the console line so far comes first
   r.reasonat = std::ftell(r.console);
@@ -52,3 +54,5 @@ int readinstance(run &r, project &p) {
   }
   return 1;
 }
+
+} // namespace quorrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+namespace quorrel {
+
 void addtime(run &r, float cputime) {
   r.sumtime += cputime;
   r.sumsq += static_cast<double>(cputime) * static_cast<double>(cputime);
@@ -58,3 +60,5 @@ void reportnoneread(const run &r) {
     std::fprintf(stderr, "\nquorrel: not one of %s%d.gpr to %s%d.gpr can be read in %s\n",
                  r.basename, r.firstprob, r.basename, r.lastprob, folder.c_str());
 }
+
+} // namespace quorrel

@@ -6,6 +6,8 @@
 #include "instance/failure.h"
 #include "search/searchstate.h"
 
+namespace quorrel {
+
 // Console "   optimal  %8.2lf %10.3f", record "\n%5d %5d %8.2lf %11.4f". The
 // time goes into the statistics through addtime, where the instance is written
 // out in its place.
@@ -28,3 +30,5 @@ void computestatistics(run &r);
 // The line on standard error for a run in which not one instance file of the
 // range could be read: the range and the folder.
 void reportnoneread(const run &r);
+
+} // namespace quorrel

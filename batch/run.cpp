@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace quorrel {
+
 long long clockms() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -18,3 +20,5 @@ void fileerror(const char *name) {
   std::fprintf(stderr, "\nquorrel: %s: %s\n", name, std::strerror(e));
   std::exit(1);
 }
+
+} // namespace quorrel

@@ -27,6 +27,8 @@
 
 #include "instance/cashflow.h"
 
+namespace quorrel {
+
 struct run {
   int firstprob = 0;
   int lastprob = 0;
@@ -61,3 +63,5 @@ long long clockms();
 // Reports that a file of the run cannot be created or opened, with the
 // system's reason, and ends the program with status 1.
 [[noreturn]] void fileerror(const char *name);
+
+} // namespace quorrel

@@ -9,10 +9,12 @@
 
 #include "batch/readinstance.h"
 #include "batch/reports.h"
-#include "batch/runinorder.h"
 #include "batch/solveinstance.h"
 #include "instance/project.h"
 #include "search/searchstate.h"
+#include "util/runinorder.h"
+
+namespace quorrel {
 
 namespace {
 
@@ -145,3 +147,5 @@ void solvebatch(run &r, int workers) {
     fileerror(r.outname);
   }
 }
+
+} // namespace quorrel

@@ -6,6 +6,8 @@
 
 #include "batch/run.h"
 
+namespace quorrel {
+
 // Processes the instance numbers firstprob..lastprob on `workers` threads; with
 // one worker, or one instance, everything runs on the calling thread. Each
 // instance is written out as soon as it and every instance before it are done,
@@ -14,3 +16,5 @@
 // program with status 1 (fileerror) after the workers have stopped, with every
 // record before it written.
 void solvebatch(run &r, int workers);
+
+} // namespace quorrel

@@ -4,6 +4,8 @@
 #include "batch/reports.h"
 #include "search/search.h"
 
+namespace quorrel {
+
 bool solveinstance(run &r, project &p, searchstate &s) {
   diagnosis d;
   if (!solve(p, s, r.interest, d)) {
@@ -15,3 +17,5 @@ bool solveinstance(run &r, project &p, searchstate &s) {
   reportsolution(r, s);
   return true;
 }
+
+} // namespace quorrel

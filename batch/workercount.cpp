@@ -1,10 +1,12 @@
 #include "batch/workercount.h"
 
-#include "batch/runinorder.h"
+#include "util/runinorder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+namespace quorrel {
 
 int workercount() {
   const char *text = std::getenv("QUORREL_THREADS");
@@ -25,3 +27,5 @@ int workercount() {
   const int n = usablecores();
   return n < maxworkers ? n : maxworkers;
 }
+
+} // namespace quorrel

@@ -1,6 +1,8 @@
 // How many workers solve the instances of a run.
 #pragma once
 
+namespace quorrel {
+
 // Most workers a run accepts; each holds the tables of one instance.
 constexpr int maxworkers = 1024;
 
@@ -9,3 +11,5 @@ constexpr int maxworkers = 1024;
 // maxworkers ends the program with status 2 and one line on standard error,
 // before anything is asked or written.
 int workercount();
+
+} // namespace quorrel

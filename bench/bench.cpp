@@ -36,6 +36,8 @@
 #include "search/search.h"
 #include "tests/testinstances.h"
 
+using namespace quorrel;
+
 namespace {
 
 namespace fs = std::filesystem;

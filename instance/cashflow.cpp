@@ -1,5 +1,7 @@
 #include "instance/cashflow.h"
 
+namespace quorrel {
+
 namespace {
 
 // The digits of v, as "%d" writes them, ending before `end`; returns their start.
@@ -34,3 +36,5 @@ void drawcashflow(project &p, cashrng &g, int i, int pctneg, std::FILE *listing)
   *--at = '(';
   std::fwrite(at, 1, static_cast<std::size_t>(end - at), listing);
 }
+
+} // namespace quorrel

@@ -8,6 +8,8 @@
 
 #include "instance/project.h"
 
+namespace quorrel {
+
 // The linear congruential recurrence: state = state * 214013 + 2531011 mod 2^32,
 // each draw bits 16..30 of the new state (0..32767). Seed 0 draws 38 first.
 struct cashrng {
@@ -23,3 +25,5 @@ struct cashrng {
 // dummies, which still use their two draws) and, when `listing` is open,
 // writes the entry "(i/cf) " into it.
 void drawcashflow(project &p, cashrng &g, int i, int pctneg, std::FILE *listing);
+
+} // namespace quorrel

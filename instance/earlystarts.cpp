@@ -5,6 +5,8 @@
 
 #include "instance/worklist.h"
 
+namespace quorrel {
+
 namespace {
 
 // Names the activities of a positive cycle found in the predecessor links of
@@ -502,3 +504,5 @@ bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *
   normlags(p);
   return true;
 }
+
+} // namespace quorrel

@@ -7,6 +7,8 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 
+namespace quorrel {
+
 // Longest-path relaxation over the listed arcs i -> suc(i)[k] with weights
 // lag(i)[k], from st[0] = 0 and st = nostart elsewhere as the caller set them.
 // Each st[j] ends as the largest start value of any activity u (0 for activity
@@ -57,3 +59,5 @@ void normlags(project &p);
 // when the earliest end does not come from activity 0 (endfromzero).
 bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,
                     diagnosis &d);
+
+} // namespace quorrel

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace quorrel {
+
 const failuretext &describe(failure f) {
   static const failuretext texts[] = {
       {"not found", "problem not found", "not found"},
@@ -22,3 +24,5 @@ void diagnosis::set(failure f, const char *fmt, ...) {
   std::vsnprintf(reason, sizeof reason, fmt, ap);
   va_end(ap);
 }
+
+} // namespace quorrel

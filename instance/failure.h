@@ -3,6 +3,8 @@
 // leaves the run statistics alone and the run goes on.
 #pragma once
 
+namespace quorrel {
+
 enum failure {
   notfound = 0,     // the instance file cannot be opened
   toomany = 1,      // more activities than the tables hold
@@ -33,3 +35,5 @@ struct diagnosis {
 #endif
       ;
 };
+
+} // namespace quorrel

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace quorrel {
+
 loaded loadfile(const char *path, std::string &text, std::size_t limit) {
   text.clear();
   std::error_code e;
@@ -47,3 +49,5 @@ const char *showbyte(unsigned char c, char (&out)[16]) {
   else std::snprintf(out, sizeof out, "byte 0x%02X", c);
   return out;
 }
+
+} // namespace quorrel

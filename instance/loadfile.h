@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace quorrel {
+
 enum class loaded {
   ok,
   cannotopen, // the file is missing or may not be opened (errno says why)
@@ -23,3 +25,5 @@ std::size_t textstart(const std::string &text);
 // The byte `c` as a message names it: a printable character in quotes, any
 // other byte in hexadecimal ("byte 0xC3"). `out` holds the text.
 const char *showbyte(unsigned char c, char (&out)[16]);
+
+} // namespace quorrel

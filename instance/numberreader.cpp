@@ -4,6 +4,8 @@
 
 #include "instance/loadfile.h"
 
+namespace quorrel {
+
 bool numberreader::openfile(const char *name) {
   loaded l = loadfile(name, text);
   if (l == loaded::cannotopen) {
@@ -41,3 +43,5 @@ const char *explain(numberreader::result r) {
   }
   return "unknown fault";
 }
+
+} // namespace quorrel

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace quorrel {
+
 // The bytes that "%d" skips in front of a number, one lookup per byte; the
 // compiler makes the table.
 struct blanktable {
@@ -86,3 +88,5 @@ inline numberreader::result numberreader::next(int &value) {
   value = static_cast<int>(v);
   return ok;
 }
+
+} // namespace quorrel

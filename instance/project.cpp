@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quorrel {
+
 project::project(int capacity)
     : maxact(capacity), dur(capacity + 1), st(capacity + 1), cf(capacity + 1),
       arcfirst(capacity + 2, 0), relax(capacity), cursor(capacity + 1), seen(capacity + 1),
@@ -82,3 +84,5 @@ void project::settlenetwork() {
               [](const pairlag &a, const pairlag &b) { return a.head < b.head; });
   }
 }
+
+} // namespace quorrel

@@ -41,6 +41,8 @@
 #include "instance/numberreader.h"
 #include "instance/relaxtables.h"
 
+namespace quorrel {
+
 constexpr int nolag = -999999; // lag of an ordered pair without a known lag
 constexpr int nostart = -999;  // start time of an activity that has none yet
 
@@ -102,3 +104,5 @@ private:
   std::vector<pairlag> newlags;
   std::vector<int> cursor, lagorder, seen, best, listed;
 };
+
+} // namespace quorrel

@@ -12,6 +12,8 @@
 #include "instance/readgpr.h"
 #include "instance/readtables.h"
 
+namespace quorrel {
+
 namespace {
 
 // Decimal integers and marker words in the text of a file, with line numbers
@@ -322,3 +324,5 @@ int peekactivities(const char *path) {
   if (f == fileformat::sch) return n + 2;
   return f == fileformat::gpr ? n : -1;
 }
+
+} // namespace quorrel

@@ -10,6 +10,8 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 
+namespace quorrel {
+
 // Each fills nract, nrres, dur and the network as readgpr does (cash flows,
 // earliest starts and the deadline are the caller's). False, with the reason in
 // `d` (notfound, toomany or badfile), when the file cannot be used.
@@ -31,3 +33,5 @@ struct benchmarkresources {
 // As above, and the resource data into `r` (left empty on failure).
 bool readsch(project &p, const char *path, diagnosis &d, benchmarkresources &r);
 bool readsm(project &p, const char *path, diagnosis &d, benchmarkresources &r);
+
+} // namespace quorrel

@@ -5,6 +5,8 @@
 
 #include "instance/loadfile.h"
 
+namespace quorrel {
+
 namespace {
 
 // The first pass: the whole file is checked and the durations are taken; the
@@ -124,3 +126,5 @@ bool readgpr(project &p, numberreader &in, diagnosis &d) {
   in.close();
   return ok;
 }
+
+} // namespace quorrel

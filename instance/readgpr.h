@@ -16,6 +16,8 @@
 #include "instance/numberreader.h"
 #include "instance/project.h"
 
+namespace quorrel {
+
 // Turns one relation of activity i to successor j into a minimal start-to-start
 // lag and gives it to the matching pair (project::addlag): a minimal lag to
 // i -> j, a maximal lag to the reverse pair j -> i; other kinds and types give
@@ -50,3 +52,5 @@ inline void addrelation(project &p, int i, int j, int kind, int type, int lag) {
 // changed) or badfile.
 // The reader is closed on return.
 bool readgpr(project &p, numberreader &in, diagnosis &d);
+
+} // namespace quorrel

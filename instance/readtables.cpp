@@ -7,6 +7,8 @@
 #include "instance/readbenchmark.h"
 #include "instance/readgpr.h"
 
+namespace quorrel {
+
 fileformat formatof(const std::string &path) {
   std::string e = std::filesystem::path(path).extension().string();
   for (char &c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -31,3 +33,5 @@ bool readtables(const char *path, project &p, diagnosis &d) {
   }
   return readgpr(p, p.in, d);
 }
+
+} // namespace quorrel

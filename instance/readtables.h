@@ -14,6 +14,8 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 
+namespace quorrel {
+
 // `other`: the extension names none of the formats; such a file is read as gpr.
 enum class fileformat { gpr, sch, sm, json, other };
 
@@ -24,3 +26,5 @@ fileformat formatof(const std::string &path);
 // instance file through p.in); a project file is refused (badfile), since its
 // reader is the tool's.
 bool readtables(const char *path, project &p, diagnosis &d);
+
+} // namespace quorrel

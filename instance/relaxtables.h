@@ -30,6 +30,8 @@
 
 #include "instance/worklist.h"
 
+namespace quorrel {
+
 struct relaxtables {
   explicit relaxtables(int capacity)
       : pred(static_cast<std::size_t>(capacity) + 2), order(pred.size()), pos(pred.size()),
@@ -51,3 +53,5 @@ struct relaxtables {
   int rowsfor = 0;
   bool linked = false;
 };
+
+} // namespace quorrel

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace quorrel {
+
 using bits64 = std::uint64_t;
 
 inline int nrwords64(int n) { return (n + 63) >> 6; }
@@ -17,3 +19,5 @@ inline int takelowest(bits64 *list, int w) {
   list[w] &= list[w] - 1;
   return i;
 }
+
+} // namespace quorrel

@@ -3,6 +3,8 @@
 
 #include "search/bitset.h"
 
+namespace quorrel {
+
 word bit[1001];
 int hibit[65536];
 
@@ -21,3 +23,5 @@ void buildbittables() {
       for (word m = bit[k + 1] - 1; m >= bit[k]; --m) hibit[m] = k;
   });
 }
+
+} // namespace quorrel

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace quorrel {
+
 using word = std::uint32_t;
 
 extern word bit[1001];   // bit[k] = 2^k for k < 32; 0 above
@@ -46,3 +48,5 @@ template <class F> inline void setwalk(const word *a, const word *b, int nrbin, 
     }
   }
 }
+
+} // namespace quorrel

@@ -3,6 +3,8 @@
 #include "instance/worklist.h"
 #include "search/search.h"
 
+namespace quorrel {
+
 namespace {
 
 // The network of the solve as arc tables, row by row in list order, as the
@@ -143,3 +145,5 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   buildpreds(p, s);
   return true;
 }
+
+} // namespace quorrel

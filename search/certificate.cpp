@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace quorrel {
+
 bool certify(const project &p, const searchstate &s, double interest, char *why, std::size_t size) {
   const int n = p.nract;
   auto fail = [&](const char *fmt, int a, int b) {
@@ -97,3 +99,5 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
   }
   return true;
 }
+
+} // namespace quorrel

@@ -13,6 +13,10 @@
 #include "instance/project.h"
 #include "search/searchstate.h"
 
+namespace quorrel {
+
 // True when the schedule st and the tree of `s` pass all checks; otherwise
 // `why` (of `size` bytes) names the first check that fails.
 bool certify(const project &p, const searchstate &s, double interest, char *why, std::size_t size);
+
+} // namespace quorrel

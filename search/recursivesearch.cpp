@@ -17,6 +17,8 @@
 #include "search/check.h"
 #include "search/search.h"
 
+namespace quorrel {
+
 namespace {
 
 // A work list with a summary word per 64 words, so that finding the next
@@ -274,3 +276,5 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   }
   run.settleowners();
 }
+
+} // namespace quorrel

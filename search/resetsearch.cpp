@@ -4,6 +4,8 @@
 
 #include "search/check.h"
 
+namespace quorrel {
+
 void resetsearch(project &p, searchstate &s) {
   s.nriter = 0;
   s.npv = 0.0;
@@ -23,3 +25,5 @@ void resetsearch(project &p, searchstate &s) {
   s.arcfirst[0] = 0;
   s.arcfirst[p.nract] = 0; // no network until buildtree
 }
+
+} // namespace quorrel

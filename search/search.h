@@ -7,6 +7,8 @@
 #include "instance/project.h"
 #include "search/searchstate.h"
 
+namespace quorrel {
+
 // Earliest starts over the normalised lags, the spanning tree of tight arcs
 // grown forward from activity 0, then the deadline arc end -> 0 with lag
 // -deadline (in the network, not in the tree). False, with the reason in `d`,
@@ -34,3 +36,5 @@ bool solve(project &p, searchstate &s, double interest, diagnosis &d);
 // Sum over i = nract-1 down to 1 of cf[i] * exp(-interest * (st[i] + dur[i])),
 // then the term of activity 0 when its cash flow is not 0.
 double evaluatenpv(const project &p, double interest);
+
+} // namespace quorrel

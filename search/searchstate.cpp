@@ -1,5 +1,7 @@
 #include "search/searchstate.h"
 
+namespace quorrel {
+
 searchstate::searchstate(int capacity)
     : maxact(capacity), maxbin(capacity / 32 + 2), warm(capacity + 1),
       ttail(2 * static_cast<std::size_t>(capacity + 1)), thead(ttail.size()), tdead(ttail.size()),
@@ -22,3 +24,5 @@ void searchstate::fitarcs(int arcs) {
   if (archead.size() < room)
     for (std::vector<int> *v : {&archead, &arclag, &arctail, &predarc}) v->resize(room);
 }
+
+} // namespace quorrel

@@ -64,6 +64,8 @@
 #include "instance/worklist.h"
 #include "search/bitset.h"
 
+namespace quorrel {
+
 struct searchstate {
   explicit searchstate(int capacity = 1000);
 
@@ -124,3 +126,5 @@ struct searchstate {
     ++nrtree;
   }
 };
+
+} // namespace quorrel

@@ -13,6 +13,8 @@
 
 #include "search/search.h"
 
+namespace quorrel {
+
 namespace {
 
 // The tie rule of the stages: arc a with `slack` beats the best arc so far
@@ -161,3 +163,5 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
   }
   return true;
 }
+
+} // namespace quorrel

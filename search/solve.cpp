@@ -4,6 +4,8 @@
 #include "search/resetsearch.h"
 #include "search/search.h"
 
+namespace quorrel {
+
 double evaluatenpv(const project &p, double interest) {
   // From the highest index down: the order of the additions fixes the rounding.
   double npv = 0.0;
@@ -37,3 +39,5 @@ bool solve(project &p, searchstate &s, double interest, diagnosis &d) {
   }
   return true;
 }
+
+} // namespace quorrel

@@ -14,6 +14,8 @@
 #include "search/search.h"
 #include "testinstances.h"
 
+using namespace quorrel;
+
 namespace {
 bool counting = false;
 long allocations = 0;

@@ -9,6 +9,8 @@
 #include "search/resetsearch.h"
 #include "search/searchstate.h"
 
+using namespace quorrel;
+
 namespace {
 
 std::vector<int> walk(const word *a, const word *b, int nrbin) {

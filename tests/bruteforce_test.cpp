@@ -17,6 +17,8 @@
 #include "search/search.h"
 #include "testinstances.h"
 
+using namespace quorrel;
+
 using namespace testinstances;
 
 namespace {

@@ -26,6 +26,8 @@
 #include "testfiles.h"
 #include "testinstances.h"
 
+using namespace quorrel;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "testinstances.h"
 #include "tests/fuzz/fuzzcheck.h"
 
+using namespace quorrel;
+
 namespace fs = std::filesystem;
 
 namespace {

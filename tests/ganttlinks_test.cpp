@@ -14,6 +14,8 @@
 #include "tools/gantt.h"
 #include "tools/loadinstance.h"
 
+using namespace quorrel;
+
 namespace {
 
 struct link {

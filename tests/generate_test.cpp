@@ -21,6 +21,8 @@
 #include "search/search.h"
 #include "testfiles.h"
 
+using namespace quorrel;
+
 namespace fs = std::filesystem;
 
 namespace {

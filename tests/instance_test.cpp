@@ -17,6 +17,8 @@
 #include "testfiles.h"
 #include "testinstances.h"
 
+using namespace quorrel;
+
 namespace {
 
 // Reads an instance file held in memory into p.

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "formats/writeproject.h"
 #include "instance/cashflow.h"
 #include "search/search.h"
 #include "testfiles.h"
 #include "testinstances.h"
 #include "tools/loadinstance.h"
-#include "tools/writeproject.h"
+
+using namespace quorrel;
 
 namespace {
 

@@ -33,6 +33,8 @@
 #include "search/search.h"
 #include "testinstances.h"
 
+using namespace quorrel;
+
 namespace ref {
 
 // ---- bit sets -------------------------------------------------------------

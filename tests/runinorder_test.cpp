@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "batch/runinorder.h"
+#include "util/runinorder.h"
+
+using namespace quorrel;
 
 namespace {
 

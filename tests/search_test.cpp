@@ -13,6 +13,8 @@
 #include "search/search.h"
 #include "testinstances.h"
 
+using namespace quorrel;
+
 using namespace testinstances;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "search/searchstate.h"
 #include "testfiles.h"
 
+using namespace quorrel;
+
 namespace {
 
 void solved(run &r, searchstate &s, int prob, int nriter, double npv, float cputime) {

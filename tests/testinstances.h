@@ -35,6 +35,8 @@
 #include "instance/project.h"
 #include "instance/readgpr.h"
 
+using namespace quorrel;
+
 // A start, an activity of duration 2 and an end, finish-to-start.
 inline const char *const goodfile = "3 0\n0 1 2 1 1 0\n2 1 3 1 1 2\n0 0\n";
 

@@ -20,6 +20,8 @@
 #include "testfiles.h"
 #include "testinstances.h"
 
+using namespace quorrel;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -16,6 +16,8 @@
 #include "tools/options.h"
 #include "tools/tool.h"
 
+namespace quorrel {
+
 namespace {
 
 void usage(std::FILE *to) {
@@ -283,3 +285,5 @@ int checkcommand(int argc, char **argv) {
   }
   return status;
 }
+
+} // namespace quorrel

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/writegpr.h"
+#include "formats/writeproject.h"
 #include "instance/cashflow.h"
 #include "instance/readbenchmark.h"
 #include "instance/readtables.h"
@@ -23,8 +25,8 @@
 #include "tools/options.h"
 #include "tools/progress.h"
 #include "tools/tool.h"
-#include "tools/writegpr.h"
-#include "tools/writeproject.h"
+
+namespace quorrel {
 
 namespace fs = std::filesystem;
 
@@ -304,3 +306,5 @@ int convertcommand(int argc, char **argv) {
                 written == 1 ? "" : "s", out.c_str(), first, number - 1);
   return ok ? 0 : 1;
 }
+
+} // namespace quorrel

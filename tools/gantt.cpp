@@ -11,6 +11,8 @@
 #include "tools/solvereport.h"
 #include "tools/svgtext.h"
 
+namespace quorrel {
+
 namespace {
 
 // Layout in pixels; the room for the row labels at the left grows with them.
@@ -262,3 +264,5 @@ ganttchart solvedchart(const std::string &name, const toolparams &shown, const p
                     .names = u.info.name.empty() ? nullptr : u.info.name.data(),
                     .links = &links};
 }
+
+} // namespace quorrel

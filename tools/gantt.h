@@ -18,6 +18,8 @@
 #include "search/searchstate.h"
 #include "tools/loadinstance.h"
 
+namespace quorrel {
+
 struct ganttchart {
   std::string name; // the instance's path, for the title
   double npv;
@@ -48,3 +50,5 @@ ganttchart solvedchart(const std::string &name, const toolparams &shown, const p
 
 // The chart as one SVG document.
 std::string ganttsvg(const ganttchart &g);
+
+} // namespace quorrel

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/writegpr.h"
 #include "instance/project.h"
 #include "instance/readgpr.h"
 #include "tools/loadinstance.h"
@@ -39,7 +40,8 @@
 #include "tools/options.h"
 #include "tools/progress.h"
 #include "tools/tool.h"
-#include "tools/writegpr.h"
+
+namespace quorrel {
 
 namespace {
 
@@ -630,3 +632,5 @@ int generatecommand(int argc, char **argv) {
   }
   return 0;
 }
+
+} // namespace quorrel

@@ -6,6 +6,8 @@
 #include "instance/readtables.h"
 #include "tools/natural.h"
 
+namespace quorrel {
+
 namespace fs = std::filesystem;
 
 std::vector<std::string> listfolder(const std::string &dir,
@@ -45,3 +47,5 @@ bool fileorfolder(const std::string &path) {
   fs::file_status s = fs::status(path, e);
   return fs::is_regular_file(s) || fs::is_directory(s);
 }
+
+} // namespace quorrel

@@ -8,6 +8,8 @@
 
 #include "tools/options.h"
 
+namespace quorrel {
+
 // The files of folder `dir` whose names `wanted` takes, as paths in `dir`, in
 // natural order (PSP1, PSP2, ..., PSP10).
 std::vector<std::string> listfolder(const std::string &dir,
@@ -23,3 +25,5 @@ std::vector<std::string> instancefiles(const options &o, const std::vector<std::
 // False for a path that is neither a file nor a folder (a missing one, a
 // FIFO, a device), which the commands report as "not a file or folder".
 bool fileorfolder(const std::string &path);
+
+} // namespace quorrel

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/readcashflows.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/readbenchmark.h"
 #include "instance/readtables.h"
-#include "tools/readcashflows.h"
+
+namespace quorrel {
 
 bool setdeadline(project &p, instancesetup &u, int deadline, diagnosis &d) {
   u.offset += deadline - u.deadline;
@@ -152,3 +154,5 @@ bool loadinstance(const std::string &file, const toolparams &t, project &p, inst
   if (read || d.kind == toomany) u.activities = p.nract;
   return read && prepareinstance(file, t, p, u, d) && setdeadline(p, u, u.deadline, d);
 }
+
+} // namespace quorrel

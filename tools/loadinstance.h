@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/readproject.h"
 #include "instance/failure.h"
 #include "instance/project.h"
-#include "tools/readproject.h"
+
+namespace quorrel {
 
 // The run parameters of the program's dialogue, as options.
 struct toolparams {
@@ -86,3 +88,5 @@ bool loadinstance(const std::string &file, const toolparams &t, project &p, inst
 // Sets the deadline of a loaded instance, as --deadline does; false (infeasible)
 // when the earliest end lies after it.
 bool setdeadline(project &p, instancesetup &u, int deadline, diagnosis &d);
+
+} // namespace quorrel

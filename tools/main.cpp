@@ -5,6 +5,8 @@
 
 #include "tools/tool.h"
 
+using namespace quorrel;
+
 namespace {
 
 void usage(std::FILE *to) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+namespace quorrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,3 +80,5 @@ bool makeroom(const options &o, const std::string &dir, long long first, long lo
              replaced->filename().string().c_str(), hint);
   return false;
 }
+
+} // namespace quorrel

@@ -9,6 +9,8 @@
 
 #include "tools/options.h"
 
+namespace quorrel {
+
 // Before D<first>.gpr .. D<last>.gpr are written into `dir`, `text(n)` giving
 // the bytes of D<n>.gpr: false, naming on standard error a file that would
 // remain from another set, when a new file replaces one of different bytes
@@ -17,3 +19,5 @@
 // every D<n>.gpr and the index.txt of the folder are removed first instead.
 bool makeroom(const options &o, const std::string &dir, long long first, long long last,
               const std::function<std::string(long long)> &text, bool keepsindex, bool force);
+
+} // namespace quorrel

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace quorrel {
+
 bool natural(const std::string &a, const std::string &b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
@@ -30,3 +32,5 @@ bool natural(const std::string &a, const std::string &b) {
   if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
   return a < b;
 }
+
+} // namespace quorrel

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace quorrel {
+
 options::options(const char *name, int argc, char **argv)
     : command(name), args(argv, argv + argc), used(static_cast<std::size_t>(argc), false) {}
 
@@ -164,3 +166,5 @@ void options::complain(const char *fmt, ...) const {
   va_end(ap);
   std::fputc('\n', stderr);
 }
+
+} // namespace quorrel

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace quorrel {
+
 class options {
 public:
   options(const char *command, int argc, char **argv);
@@ -55,3 +57,5 @@ private:
   std::vector<std::string> args;
   std::vector<bool> used;
 };
+
+} // namespace quorrel

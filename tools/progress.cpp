@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace quorrel {
+
 namespace {
 
 // "12.3 s" below a minute, "4 min 05 s" below an hour, "2 h 07 min" beyond.
@@ -46,3 +48,5 @@ void progress::clear() {
   std::fflush(stderr);
   drawn = false;
 }
+
+} // namespace quorrel

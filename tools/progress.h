@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstddef>
 
+namespace quorrel {
+
 class progress {
 public:
   progress(std::size_t total, const char *what);
@@ -27,3 +29,5 @@ private:
   bool drawn = false;
   std::chrono::steady_clock::time_point start, last;
 };
+
+} // namespace quorrel

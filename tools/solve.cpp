@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "batch/runinorder.h"
 #include "instance/readtables.h"
 #include "search/certificate.h"
 #include "search/search.h"
@@ -28,6 +27,9 @@
 #include "tools/spread.h"
 #include "tools/svgtext.h"
 #include "tools/tool.h"
+#include "util/runinorder.h"
+
+namespace quorrel {
 
 namespace {
 
@@ -270,3 +272,5 @@ int solvecommand(int argc, char **argv) {
   report.finish();
   return status;
 }
+
+} // namespace quorrel

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/runinorder.h"
+#include "util/runinorder.h"
+
+namespace quorrel {
 
 namespace {
 
@@ -46,3 +48,5 @@ std::size_t spread::from(std::size_t count) const {
 std::size_t spread::to(std::size_t count) const {
   return count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
 }
+
+} // namespace quorrel

@@ -9,6 +9,8 @@
 
 #include "tools/options.h"
 
+namespace quorrel {
+
 struct spread {
   int jobs = 1;
   int part = 1, parts = 1;
@@ -27,3 +29,5 @@ struct spread {
 
 // The lines of --help for both options.
 extern const char *const spreadhelp;
+
+} // namespace quorrel

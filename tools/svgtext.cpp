@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace quorrel {
+
 void svgadd(std::string &svg, const char *fmt, ...) {
   va_list ap, again;
   va_start(ap, fmt);
@@ -54,3 +56,5 @@ bool writesvg(const char *path, const std::string &svg) {
   bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
   return std::fclose(f) == 0 && ok;
 }
+
+} // namespace quorrel

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace quorrel {
+
 // Starts the document in `svg`: the XML declaration and the opening <svg>
 // element of that size, in the charts' font.
 void svgopen(std::string &svg, double width, double height);
@@ -24,3 +26,5 @@ double roundstep(double x);
 
 // Writes the document to `path`; false (with errno) when that fails.
 bool writesvg(const char *path, const std::string &svg);
+
+} // namespace quorrel

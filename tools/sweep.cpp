@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "batch/runinorder.h"
 #include "instance/readtables.h"
 #include "search/search.h"
 #include "tools/loadinstance.h"
@@ -24,6 +23,9 @@
 #include "tools/svgtext.h"
 #include "tools/sweepplot.h"
 #include "tools/tool.h"
+#include "util/runinorder.h"
+
+namespace quorrel {
 
 namespace {
 
@@ -335,3 +337,5 @@ int sweepcommand(int argc, char **argv) {
   }
   return failed > 0 ? 1 : 0;
 }
+
+} // namespace quorrel

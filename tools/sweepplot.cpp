@@ -7,6 +7,8 @@
 #include "tools/solvereport.h"
 #include "tools/svgtext.h"
 
+namespace quorrel {
+
 namespace {
 
 // Layout in pixels: the plot area, with room for the tick labels at the left
@@ -164,3 +166,5 @@ std::string sweepsvg(const sweepplot &p) {
   svgadd(svg, "</svg>\n");
   return svg;
 }
+
+} // namespace quorrel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quorrel {
+
 struct sweepseries {
   double interest;
   std::vector<int> deadline;
@@ -22,3 +24,5 @@ struct sweepplot {
 
 // The plot as one SVG document.
 std::string sweepsvg(const sweepplot &p);
+
+} // namespace quorrel

@@ -2,8 +2,12 @@
 // the subcommand's name and returning the exit status.
 #pragma once
 
+namespace quorrel {
+
 int generatecommand(int argc, char **argv);
 int convertcommand(int argc, char **argv);
 int solvecommand(int argc, char **argv);
 int checkcommand(int argc, char **argv);
 int sweepcommand(int argc, char **argv);
+
+} // namespace quorrel

@@ -22,6 +22,8 @@
 #include "search/certificate.h"
 #include "search/search.h"
 
+using namespace quorrel;
+
 struct fuzzrun {
   int pctneg;
   int offset;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quorrel {
+
 // One relation of an activity: the other activity's index (0-based: the file
 // number minus 1), lag kind, lag type and lag value, as the file holds them.
 struct gprrelation {
@@ -27,3 +29,5 @@ std::string gprtext(const gprinstance &g);
 
 // Writes `g` to `path`. False (with errno) when the file cannot be written.
 bool writegpr(const char *path, const gprinstance &g);
+
+} // namespace quorrel

@@ -1,6 +1,8 @@
-#include "tools/writeproject.h"
+#include "formats/writeproject.h"
 
-#include "tools/solvereport.h"
+#include "formats/fieldtext.h"
+
+namespace quorrel {
 
 bool projecttext(const project &p, bool withcf, std::string &text, std::string &why) {
   text = "{\n  \"activities\": [\n";
@@ -36,3 +38,5 @@ bool projecttext(const project &p, bool withcf, std::string &text, std::string &
   text += "  \"start\": 1,\n  \"end\": " + std::to_string(p.nract) + "\n}\n";
   return true;
 }
+
+} // namespace quorrel

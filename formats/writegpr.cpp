@@ -1,7 +1,9 @@
-#include "tools/writegpr.h"
+#include "formats/writegpr.h"
 
 #include <cstdio>
 #include <string>
+
+namespace quorrel {
 
 namespace {
 
@@ -42,3 +44,5 @@ bool writegpr(const char *path, const gprinstance &g) {
   bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
   return std::fclose(f) == 0 && ok;
 }
+
+} // namespace quorrel

@@ -1,6 +1,6 @@
 // The file is parsed and checked whole into plain lists before the project
 // tables are touched, so a faulty file leaves them alone.
-#include "tools/readproject.h"
+#include "formats/readproject.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -16,6 +16,8 @@
 
 #include "instance/loadfile.h"
 #include "instance/readgpr.h"
+
+namespace quorrel {
 
 namespace {
 
@@ -346,3 +348,5 @@ bool readproject(const char *path, project &p, projectinfo &info, diagnosis &d) 
   info.interest = m.interest;
   return true;
 }
+
+} // namespace quorrel

@@ -1,4 +1,4 @@
-#include "batch/runinorder.h"
+#include "util/runinorder.h"
 
 #include <sched.h>
 
@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+namespace quorrel {
 
 namespace {
 
@@ -98,3 +100,5 @@ int usablecores() {
   unsigned n = std::thread::hardware_concurrency();
   return n >= 1 ? static_cast<int>(n) : 1;
 }
+
+} // namespace quorrel

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace quorrel {
+
 // Jobs that may be done or waiting to be taken at one time, for `workers`
 // threads: job k + inflight(workers) starts only after job k has been taken,
 // so a job's result can live in slot k % inflight(workers) of a fixed table.
@@ -22,3 +24,5 @@ bool runinorder(long long n, int workers, const std::function<void(int, long lon
 // The cores this process may run on (as taskset or a container limits them),
 // at least 1.
 int usablecores();
+
+} // namespace quorrel

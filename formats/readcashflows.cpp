@@ -1,4 +1,4 @@
-#include "tools/readcashflows.h"
+#include "formats/readcashflows.h"
 
 #include "instance/loadfile.h"
 
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace quorrel {
 
 namespace {
 
@@ -89,3 +91,5 @@ bool readcashflows(const char *path, project &p, diagnosis &d) {
   for (int i = 0; i < p.nract; ++i) p.cf[i] = cf[static_cast<std::size_t>(i)];
   return true;
 }
+
+} // namespace quorrel

@@ -8,7 +8,11 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 
+namespace quorrel {
+
 // Replaces cf[0..nract-1] with the cash flows of `path`. False, with the
 // reason (naming the line) in `d`, when the file cannot be read or a line is
 // faulty; cf is then unchanged.
 bool readcashflows(const char *path, project &p, diagnosis &d);
+
+} // namespace quorrel

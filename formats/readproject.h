@@ -37,6 +37,8 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 
+namespace quorrel {
+
 // What a project file gives beyond the project tables.
 struct projectinfo {
   std::vector<std::string> id;   // per index: the file's id as text; "" for an added dummy
@@ -61,3 +63,5 @@ bool readproject(const char *path, project &p, projectinfo &info, diagnosis &d);
 // The activities that reading `path` makes, added dummies included; -1 when
 // the file cannot be read as a project file.
 int peekproject(const char *path);
+
+} // namespace quorrel

@@ -9,6 +9,10 @@
 
 #include "instance/project.h"
 
+namespace quorrel {
+
 // The file's text; `withcf` adds the cash flows of `p`. False, with the reason
 // in `why`, when a duration or a lag lies beyond what a project file holds.
 bool projecttext(const project &p, bool withcf, std::string &text, std::string &why);
+
+} // namespace quorrel
