@@ -1,0 +1,136 @@
+// Quorrel as a library: the largest net present value of a project whose
+// activities have whole-number durations and generalized precedence relations.
+//
+//   #include <quorrel/quorrel.h>
+//
+//   quorrel::Project p(0.01);               // interest rate per time unit
+//   int dig = p.add_activity(3, -500.0, "dig");
+//   int pour = p.add_activity(1, 2000.0, "pour");
+//   p.add_relation(dig, pour, quorrel::LagType::FS, 2);   // pour starts >= 2 after dig ends
+//   quorrel::Result r = p.solve();
+//   if (r.status == quorrel::Status::optimal) ... r.npv, r.starts ...
+//
+// One Project per thread, any number of threads. Nothing here ends the
+// process: a bad file or value is returned as a Failure; a caller's misuse (an
+// index out of range, a relation id that does not exist) throws
+// std::out_of_range or std::invalid_argument, as each function says.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorrel {
+
+// The four relation types: which end of each activity the lag joins (S start,
+// F finish = start + duration). SS: S_to - S_from, SF: F_to - S_from,
+// FS: S_to - F_from, FF: F_to - F_from lies within [min, max].
+enum class LagType { SS, SF, FS, FF };
+
+// How a solve ends.
+enum class Status { optimal, infeasible, not_connected, unbounded };
+
+// "optimal", "infeasible", "not connected", "unbounded".
+const char *statusname(Status s);
+
+// Why a file or a project could not be used or solved.
+enum class FailureKind {
+  none,          // no failure
+  not_found,     // the file cannot be opened
+  too_many,      // more activities than can be held
+  bad_file,      // the file or a value does not follow the format
+  infeasible,    // no schedule meets every relation and the deadline
+  not_connected, // the network does not join every activity to the start
+  unbounded,     // a delay that nothing limits, or no finite NPV
+};
+
+struct Failure {
+  FailureKind kind = FailureKind::none;
+  std::vector<int> activities; // the activities concerned, by index, when known
+  int relation = -1;           // the relation concerned (its id), or -1
+  std::string text;            // the message, as quorrel-tool gives it
+  explicit operator bool() const { return kind != FailureKind::none; }
+};
+
+// The options of `read`, as quorrel-tool solve takes them.
+struct ReadOptions {
+  int pctneg = 50;                     // percentage of negative drawn cash flows, 0..100
+  int cashflow_seed = 0;               // seed of drawn cash flows
+  std::string cashflows;               // a CSV file of "activity,cashflow", or ""
+  std::vector<double> cashflow_values; // one per activity, or empty
+  std::optional<int> deadline;         // the end starts by this time
+  int deadline_offset = 0;             // else the earliest end plus this
+  std::optional<double> interest;      // else the project file's, else 0.01
+};
+
+struct Result {
+  Status status = Status::infeasible;
+  std::optional<double> npv; // only when optimal
+  std::vector<int> starts;   // one per activity index; empty unless optimal
+  int iterations = 0;        // search runs, the last (empty) one included
+  Failure failure;           // kind none when optimal
+};
+
+class Project {
+public:
+  // An empty project with this interest rate per time unit.
+  explicit Project(double interest = 0.01);
+  Project(const Project &other);
+  Project &operator=(const Project &other);
+  Project(Project &&) noexcept;
+  Project &operator=(Project &&) noexcept;
+  ~Project();
+
+  // Building in memory. Indices count 0, 1, 2, ... in the order added.
+  // A duration outside 0..100000 or a cash flow that is not finite throws
+  // std::invalid_argument.
+  int add_activity(int duration, double cashflow = 0.0, const std::string &name = "");
+  // A relation with the meaning of a project file's: min <= (type's
+  // difference) <= max; neither given means min = 0. Returns its id. Throws
+  // std::out_of_range for an unknown activity, std::invalid_argument for a lag
+  // outside -100000..100000.
+  int add_relation(int from, int to, LagType type = LagType::FS, std::optional<int> min = {},
+                   std::optional<int> max = {});
+  // Throws std::out_of_range for an id that is not a relation of this project.
+  void remove_relation(int id);
+  // The project's start and end activities; without them a start and an end
+  // are added around every activity, as for a project file without them (they
+  // get no index).
+  void set_ends(int start, int end);
+
+  int activities() const;
+  const std::vector<std::string> &names() const;
+  std::vector<double> cashflows() const;
+  void set_cashflow(int i, double value);
+  // The deadline of the end's start, or none: the earliest end plus the offset.
+  std::optional<int> deadline() const;
+  void set_deadline(std::optional<int> deadline);
+  int deadline_offset() const;
+  void set_deadline_offset(int offset);
+  double interest() const;
+  void set_interest(double interest);
+
+  // Solves for the largest NPV. `warm` may start from the last solve's optimum
+  // where that is sound; warm = false always solves from the start.
+  Result solve(bool warm = true);
+  // The certificate of optimality of the last solve's schedule against the
+  // project as it is now: false when that solve was not optimal or the project
+  // changed since.
+  bool verify() const;
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> impl;
+  friend std::optional<Project> read(const std::string &, const ReadOptions &, Failure &);
+};
+
+// Reads any file that quorrel-tool solve reads (.gpr, .sch, .sm, .json), with
+// the same options. The activities keep the file's order: its first activity
+// is index 0, and the first and last are the project's start and end; a
+// project file's activities are indexed in file order. No project, and the
+// reason in `failure`, when the file cannot be used.
+std::optional<Project> read(const std::string &path, const ReadOptions &options, Failure &failure);
+
+} // namespace quorrel
