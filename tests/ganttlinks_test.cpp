@@ -11,7 +11,7 @@
 #include "search/search.h"
 #include "testfiles.h"
 #include "testinstances.h"
-#include "tools/gantt.h"
+#include "tools/charts/gantt.h"
 #include "tools/loadinstance.h"
 
 using namespace quorrel;

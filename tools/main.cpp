@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "tools/tool.h"
+#include "tools/commands/tool.h"
 
 using namespace quorrel;
 

@@ -1,4 +1,4 @@
-#include "tools/solvereport.h"
+#include "tools/reports/solvereport.h"
 
 #include "formats/fieldtext.h"
 

@@ -11,10 +11,10 @@
 #include "instance/readtables.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
-#include "tools/instancefiles.h"
+#include "tools/cli/instancefiles.h"
+#include "tools/cli/options.h"
+#include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
-#include "tools/options.h"
-#include "tools/tool.h"
 
 namespace quorrel {
 

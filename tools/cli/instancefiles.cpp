@@ -1,10 +1,10 @@
-#include "tools/instancefiles.h"
+#include "tools/cli/instancefiles.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "instance/readtables.h"
-#include "tools/natural.h"
+#include "tools/cli/natural.h"
 
 namespace quorrel {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/options.h"
+#include "tools/cli/options.h"
 
 namespace quorrel {
 

@@ -1,4 +1,4 @@
-#include "tools/spread.h"
+#include "tools/cli/spread.h"
 
 #include <cstdio>
 #include <string>

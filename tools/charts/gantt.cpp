@@ -1,4 +1,4 @@
-#include "tools/gantt.h"
+#include "tools/charts/gantt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/solvereport.h"
-#include "tools/svgtext.h"
+#include "tools/charts/svgtext.h"
+#include "tools/reports/solvereport.h"
 
 namespace quorrel {
 

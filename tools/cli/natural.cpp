@@ -1,4 +1,4 @@
-#include "tools/natural.h"
+#include "tools/cli/natural.h"
 
 #include <cctype>
 

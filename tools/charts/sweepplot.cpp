@@ -1,11 +1,11 @@
-#include "tools/sweepplot.h"
+#include "tools/charts/sweepplot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "tools/solvereport.h"
-#include "tools/svgtext.h"
+#include "tools/charts/svgtext.h"
+#include "tools/reports/solvereport.h"
 
 namespace quorrel {
 

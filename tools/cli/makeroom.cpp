@@ -1,4 +1,4 @@
-#include "tools/makeroom.h"
+#include "tools/cli/makeroom.h"
 
 #include <cerrno>
 #include <climits>

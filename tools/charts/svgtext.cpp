@@ -1,4 +1,4 @@
-#include "tools/svgtext.h"
+#include "tools/charts/svgtext.h"
 
 #include <algorithm>
 #include <cmath>

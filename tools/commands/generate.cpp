@@ -35,11 +35,11 @@
 #include "formats/writegpr.h"
 #include "instance/project.h"
 #include "instance/readgpr.h"
+#include "tools/cli/makeroom.h"
+#include "tools/cli/options.h"
+#include "tools/cli/progress.h"
+#include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
-#include "tools/makeroom.h"
-#include "tools/options.h"
-#include "tools/progress.h"
-#include "tools/tool.h"
 
 namespace quorrel {
 

@@ -15,14 +15,14 @@
 
 #include "instance/readtables.h"
 #include "search/search.h"
+#include "tools/charts/svgtext.h"
+#include "tools/charts/sweepplot.h"
+#include "tools/cli/options.h"
+#include "tools/cli/progress.h"
+#include "tools/cli/spread.h"
+#include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
-#include "tools/options.h"
-#include "tools/progress.h"
-#include "tools/solvereport.h"
-#include "tools/spread.h"
-#include "tools/svgtext.h"
-#include "tools/sweepplot.h"
-#include "tools/tool.h"
+#include "tools/reports/solvereport.h"
 #include "util/runinorder.h"
 
 namespace quorrel {

@@ -19,12 +19,12 @@
 #include "instance/cashflow.h"
 #include "instance/readbenchmark.h"
 #include "instance/readtables.h"
-#include "tools/instancefiles.h"
+#include "tools/cli/instancefiles.h"
+#include "tools/cli/makeroom.h"
+#include "tools/cli/options.h"
+#include "tools/cli/progress.h"
+#include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
-#include "tools/makeroom.h"
-#include "tools/options.h"
-#include "tools/progress.h"
-#include "tools/tool.h"
 
 namespace quorrel {
 

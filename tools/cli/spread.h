@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "tools/options.h"
+#include "tools/cli/options.h"
 
 namespace quorrel {
 
