@@ -31,14 +31,20 @@ std::string ticktext(double v, double step) {
   return buf;
 }
 
-} // namespace
-
-std::string sweepsvg(const sweepplot &p) {
-  // The ranges: every deadline of a series, every finite NPV.
+// The ranges of the axes: every deadline of a series and every finite NPV,
+// with a margin above and below the NPVs.
+struct ranges {
   double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
-  std::size_t most = 0;
+  std::size_t most = 0; // points of the longest series
+  double X(double x) const { return left + (x - x0) / (x1 - x0) * plotwidth; }
+  double Y(double y) const { return top + (y1 - y) / (y1 - y0) * plotheight; }
+};
+
+ranges rangesof(const sweepplot &p) {
+  ranges r;
+  double &x0 = r.x0, &x1 = r.x1, &y0 = r.y0, &y1 = r.y1;
   for (const sweepseries &s : p.series) {
-    most = std::max(most, s.deadline.size());
+    r.most = std::max(r.most, s.deadline.size());
     for (std::size_t k = 0; k < s.deadline.size(); ++k) {
       x0 = std::min(x0, static_cast<double>(s.deadline[k]));
       x1 = std::max(x1, static_cast<double>(s.deadline[k]));
@@ -59,11 +65,10 @@ std::string sweepsvg(const sweepplot &p) {
   const double ypad = (y1 - y0) * 0.06;
   y0 -= ypad;
   y1 += ypad;
-  auto X = [&](double x) { return left + (x - x0) / (x1 - x0) * plotwidth; };
-  auto Y = [&](double y) { return top + (y1 - y) / (y1 - y0) * plotheight; };
+  return r;
+}
 
-  std::string svg;
-  svgopen(svg, width, height);
+void addtitle(std::string &svg, const sweepplot &p) {
   svgadd(svg, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
   svgadd(svg,
          "<text x=\"%.0f\" y=\"28\" font-size=\"17\" font-weight=\"bold\">%s: best NPV "
@@ -71,8 +76,11 @@ std::string sweepsvg(const sweepplot &p) {
          left, svgescaped(p.name).c_str());
   svgadd(svg, "<text x=\"%.0f\" y=\"50\" font-size=\"12\">%s</text>\n", left,
          svgescaped(p.subtitle).c_str());
+}
 
-  // Grid, ticks and their labels.
+// Grid, ticks and their labels, the frame and the axis titles.
+void addaxes(std::string &svg, const ranges &r) {
+  const double x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
   const double xstep = std::max(1.0, roundstep((x1 - x0) / 10));
   const double ystep = roundstep((y1 - y0) / 8);
   svgadd(svg, "<g class=\"axes\" font-size=\"12\">\n");
@@ -81,16 +89,16 @@ std::string sweepsvg(const sweepplot &p) {
            "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#e4e4e4\"/>"
            "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#444\"/>"
            "<text x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
-           X(x), top, X(x), top + plotheight, X(x), top + plotheight, X(x), top + plotheight + 5,
-           X(x), top + plotheight + 20, ticktext(x, xstep).c_str());
+           r.X(x), top, r.X(x), top + plotheight, r.X(x), top + plotheight, r.X(x),
+           top + plotheight + 5, r.X(x), top + plotheight + 20, ticktext(x, xstep).c_str());
   }
   for (double y = std::ceil(y0 / ystep) * ystep; y <= y1 + ystep * 1e-9; y += ystep) {
     svgadd(svg,
            "<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#e4e4e4\"/>"
            "<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#444\"/>"
            "<text x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
-           left, Y(y), left + plotwidth, Y(y), left - 5, Y(y), left, Y(y), left - 8, Y(y) + 4,
-           ticktext(y, ystep).c_str());
+           left, r.Y(y), left + plotwidth, r.Y(y), left - 5, r.Y(y), left, r.Y(y), left - 8,
+           r.Y(y) + 4, ticktext(y, ystep).c_str());
   }
   svgadd(svg,
          "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
@@ -105,22 +113,26 @@ std::string sweepsvg(const sweepplot &p) {
          "text-anchor=\"middle\">net present value</text>\n",
          top + plotheight / 2);
   svgadd(svg, "</g>\n");
+}
 
-  // The earliest end: no deadline before it can be met.
-  if (p.earliestend >= x0 && p.earliestend <= x1) {
-    double xe = X(p.earliestend);
-    svgadd(svg,
-           "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#6a1b9a\" "
-           "stroke-dasharray=\"5 4\"/>\n",
-           xe, top, xe, top + plotheight);
-    svgadd(svg,
-           "<text x=\"%.2f\" y=\"%.0f\" font-size=\"11\" fill=\"#6a1b9a\">earliest end "
-           "%d</text>\n",
-           xe + 4, top + 14, p.earliestend);
-  }
+// The earliest end: no deadline before it can be met.
+void addearliestend(std::string &svg, const sweepplot &p, const ranges &r) {
+  if (!(p.earliestend >= r.x0 && p.earliestend <= r.x1)) return;
+  double xe = r.X(p.earliestend);
+  svgadd(svg,
+         "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#6a1b9a\" "
+         "stroke-dasharray=\"5 4\"/>\n",
+         xe, top, xe, top + plotheight);
+  svgadd(svg,
+         "<text x=\"%.2f\" y=\"%.0f\" font-size=\"11\" fill=\"#6a1b9a\">earliest end "
+         "%d</text>\n",
+         xe + 4, top + 14, p.earliestend);
+}
 
-  // One line per rate, broken where a point has no optimum.
-  const bool markers = most <= 60;
+// One line per rate, broken where a point has no optimum; a marker on each
+// point while they are few enough to tell apart.
+void addseries(std::string &svg, const sweepplot &p, const ranges &r) {
+  const bool markers = r.most <= 60;
   for (std::size_t k = 0; k < p.series.size(); ++k) {
     const sweepseries &s = p.series[k];
     const char *colour = colours[k % nrcolours];
@@ -132,7 +144,7 @@ std::string sweepsvg(const sweepplot &p) {
         pen = false;
         continue;
       }
-      svgadd(d, "%s%.2f %.2f ", pen ? "L" : "M", X(s.deadline[i]), Y(s.npv[i]));
+      svgadd(d, "%s%.2f %.2f ", pen ? "L" : "M", r.X(s.deadline[i]), r.Y(s.npv[i]));
       pen = true;
     }
     svgadd(svg,
@@ -144,11 +156,13 @@ std::string sweepsvg(const sweepplot &p) {
         svgadd(svg,
                "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3.5\" fill=\"%s\"><title>deadline %d, "
                "interest %s: NPV %.2f</title></circle>\n",
-               X(s.deadline[i]), Y(s.npv[i]), colour, s.deadline[i], numbertext(s.interest).c_str(),
-               s.npv[i]);
+               r.X(s.deadline[i]), r.Y(s.npv[i]), colour, s.deadline[i],
+               numbertext(s.interest).c_str(), s.npv[i]);
   }
+}
 
-  // The legend, at the right of the plot.
+// The legend, at the right of the plot.
+void addlegend(std::string &svg, const sweepplot &p) {
   const double lx = left + plotwidth + 22;
   svgadd(svg,
          "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" font-weight=\"bold\">interest "
@@ -163,6 +177,19 @@ std::string sweepsvg(const sweepplot &p) {
            lx, ly - 4, lx + 26, ly - 4, colours[k % nrcolours], dash, lx + 34, ly,
            numbertext(p.series[k].interest).c_str());
   }
+}
+
+} // namespace
+
+std::string sweepsvg(const sweepplot &p) {
+  const ranges r = rangesof(p);
+  std::string svg;
+  svgopen(svg, width, height);
+  addtitle(svg, p);
+  addaxes(svg, r);
+  addearliestend(svg, p, r);
+  addseries(svg, p, r);
+  addlegend(svg, p);
   svgadd(svg, "</svg>\n");
   return svg;
 }
