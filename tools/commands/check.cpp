@@ -122,44 +122,43 @@ std::string kindline(const int *bytype) {
 // Most activities the program's tables take.
 constexpr int programlimit = 1000;
 
-// Reports on one file; true when it can be solved.
-bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
-  std::printf("%s\n", file.c_str());
-  if (!fileorfolder(file)) {
-    line("verdict",
-         std::string("cannot be solved: ") + describe(notfound).status + " (not a file or folder)");
-    return false;
-  }
-  diagnosis d;
-  instancesetup u;
-  if (!readany(file, p, u.info, d)) {
-    if (d.kind == toomany) line("activities", std::to_string(p.nract));
-    line("verdict",
-         std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
-    return false;
-  }
-  const int n = p.nract, end = n - 1;
-  // An activity by its number in the file, or by its id in a project file.
-  auto named = [&](int i) {
-    if (u.info.id.empty()) return std::to_string(i + 1);
-    const std::string &id = u.info.id[static_cast<std::size_t>(i)];
-    return id.empty() ? std::string(i == 0 ? "(start)" : "(end)") : id;
-  };
-  // An instance file counts its own dummy start and end; a project file
-  // either names its start and end, or the reader adds both (their ids are "").
+// "cannot be solved: " and the status, with the reason in brackets.
+void cannotsolve(const diagnosis &d) {
+  line("verdict",
+       std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
+}
+
+// An activity by its number in the file, or by its id in a project file.
+std::string named(const instancesetup &u, int i) {
+  if (u.info.id.empty()) return std::to_string(i + 1);
+  const std::string &id = u.info.id[static_cast<std::size_t>(i)];
+  return id.empty() ? std::string(i == 0 ? "(start)" : "(end)") : id;
+}
+
+// The activities, their start and end, whether quorrel takes them, and the
+// resource types. An instance file counts its own dummy start and end; a
+// project file either names its start and end, or the reader adds both
+// (their ids are "").
+void reportsize(const project &p, const instancesetup &u) {
+  const int n = p.nract;
   if (u.info.id.empty()) line("activities", std::to_string(n) + ", the two dummies included");
   else if (u.info.id[0].empty())
     line("activities", std::to_string(n) + ": the file's " + std::to_string(n - 2) +
                            " and an added start and end");
   else
-    line("activities", std::to_string(n) + ", the file's start \"" + named(0) + "\" and end \"" +
-                           named(end) + "\" included");
-  const bool toolonly = n > programlimit;
-  if (toolonly)
+    line("activities", std::to_string(n) + ", the file's start \"" + named(u, 0) + "\" and end \"" +
+                           named(u, n - 1) + "\" included");
+  if (n > programlimit)
     line("quorrel", "refuses it: more than the " + std::to_string(programlimit) +
                         " activities it takes; quorrel-tool solve solves it");
   line("resource types", std::to_string(p.nrres));
+}
 
+// The relations by kind and type, the maximal lags that take no part, and the
+// successors of the end, as read.
+void reportrelations(const std::string &file, project &p, const instancesetup &u,
+                     const diagnosis &d) {
+  const int end = p.nract - 1;
   fileformat f = formatof(file);
   relationcount c = f == fileformat::sch    ? countlisted(p, 1)
                     : f == fileformat::sm   ? countlisted(p, 3)
@@ -177,31 +176,23 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   // in the reverse direction of its relation; only listed pairs take part.
   std::vector<std::string> unused;
   for (const project::pairlag &l : p.unlisted)
-    if (l.tail != l.head) unused.push_back(named(l.head) + " -> " + named(l.tail));
+    if (l.tail != l.head) unused.push_back(named(u, l.head) + " -> " + named(u, l.tail));
   line("maximal lags taking no part",
        firstitems(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
 
   std::vector<std::string> endsucc;
-  for (int k = 0; k < p.nrsuc(end); ++k) endsucc.push_back(named(p.suc(end)[k]));
+  for (int k = 0; k < p.nrsuc(end); ++k) endsucc.push_back(named(u, p.suc(end)[k]));
   line("successors of the end", firstitems(endsucc) + (endsucc.empty() ? ""
                                                                        : " (dropped: the end "
                                                                          "activity leads only "
                                                                          "to the deadline)"));
+}
 
-  if (!prepareinstance(file, t, p, u, d)) {
-    if (std::strncmp(d.reason, "a cycle", 7) == 0) {
-      line("cycles of positive length", d.reason);
-      line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
-    } else {
-      line("verdict",
-           std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
-    }
-    return false;
-  }
-  const int rawend = p.st[end];
-
-  // Reached along the listed arcs that carry a lag once the lags are normalised,
-  // the arcs the initial tree can be built from.
+// The activities not reached from the start along the listed arcs that carry
+// a lag once the lags are normalised, the arcs the initial tree can be built
+// from.
+void reportreach(const project &p, const instancesetup &u) {
+  const int n = p.nract;
   std::vector<char> reached(n, 0);
   std::vector<int> stack{0};
   reached[0] = 1;
@@ -218,37 +209,72 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   }
   std::vector<std::string> unreached;
   for (int i = 0; i < n; ++i)
-    if (!reached[i]) unreached.push_back(named(i));
+    if (!reached[i]) unreached.push_back(named(u, i));
   line(u.info.id.empty() ? "not reached from activity 1" : "not reached from the start",
        firstitems(unreached));
+}
 
-  // The earliest starts once the lags are normalised, as the search begins.
+// The earliest starts once the lags are normalised, as the search begins: a
+// cycle of positive length, else the earliest end and whether the deadline
+// can be met. `rawend` is the earliest end as read.
+void reportearliest(project &p, searchstate &s, const instancesetup &u, int rawend, diagnosis &d) {
+  const int end = p.nract - 1;
   s.fitarcs(p.nrarcs());
   resetsearch(p, s);
   p.st[0] = 0;
   bool cyclefree = relaxstarts(p, d);
   line("cycles of positive length", cyclefree ? "none" : d.reason);
-  if (cyclefree) {
-    const int normend = p.st[end];
-    line("earliest end", std::to_string(rawend) + " (lags as read), " + std::to_string(normend) +
-                             " (lags normalised)");
-    char text[200];
-    std::snprintf(text, sizeof text, "%d with offset %d: %s (the smallest offset that can: %d)",
-                  p.deadline, u.offset, normend <= p.deadline ? "can be met" : "cannot be met",
-                  normend - rawend);
-    line("deadline", text);
+  if (!cyclefree) return;
+  const int normend = p.st[end];
+  line("earliest end", std::to_string(rawend) + " (lags as read), " + std::to_string(normend) +
+                           " (lags normalised)");
+  char text[200];
+  std::snprintf(text, sizeof text, "%d with offset %d: %s (the smallest offset that can: %d)",
+                p.deadline, u.offset, normend <= p.deadline ? "can be met" : "cannot be met",
+                normend - rawend);
+  line("deadline", text);
+}
+
+// Reports on one file; true when it can be solved.
+bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
+  std::printf("%s\n", file.c_str());
+  if (!fileorfolder(file)) {
+    line("verdict",
+         std::string("cannot be solved: ") + describe(notfound).status + " (not a file or folder)");
+    return false;
   }
+  diagnosis d;
+  instancesetup u;
+  if (!readany(file, p, u.info, d)) {
+    if (d.kind == toomany) line("activities", std::to_string(p.nract));
+    cannotsolve(d);
+    return false;
+  }
+  reportsize(p, u);
+  reportrelations(file, p, u, d);
+  if (!prepareinstance(file, t, p, u, d)) {
+    if (std::strncmp(d.reason, "a cycle", 7) == 0) {
+      line("cycles of positive length", d.reason);
+      line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
+    } else {
+      cannotsolve(d);
+    }
+    return false;
+  }
+  const int rawend = p.st[p.nract - 1];
+  reportreach(p, u);
+  reportearliest(p, s, u, rawend, d);
 
   // The verdict is that of the steps before the search.
   resetsearch(p, s);
   if (!buildtree(p, s, d)) {
     nameactivities(u.info, d);
-    line("verdict",
-         std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
+    cannotsolve(d);
     return false;
   }
-  line("verdict",
-       toolonly ? "ready to solve with quorrel-tool solve (not with quorrel)" : "ready to solve");
+  line("verdict", p.nract > programlimit
+                      ? "ready to solve with quorrel-tool solve (not with quorrel)"
+                      : "ready to solve");
   return true;
 }
 
