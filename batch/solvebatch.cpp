@@ -18,8 +18,6 @@ namespace quorrel {
 
 namespace {
 
-constexpr int maxact = 1000; // the program's limit of activities per instance
-
 // Text that the reports write through a stream and that stays in memory. The
 // buffer grows to the longest text of the run and is then reused.
 struct memtext {
@@ -122,8 +120,8 @@ void solvebatch(run &r, int workers) {
   // statistics while they are summed; its tables are built in its own thread.
   std::vector<run> copies(static_cast<std::size_t>(workers), r);
   struct tables {
-    project p{maxact};
-    searchstate s{maxact};
+    project p{programmaxact};
+    searchstate s{programmaxact};
   };
   std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(workers));
   const long long nrheld = std::min(inflight(workers), count > 0 ? count : 1);

@@ -28,10 +28,10 @@
 
 #include "bench/network.h"
 #include "bench/runprocess.h"
+#include "formats/inputformats.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/readgpr.h"
-#include "instance/readtables.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
 #include "tests/testinstances.h"
@@ -92,7 +92,7 @@ std::string answers(int count, const setting &g) {
 struct instanceset {
   std::string name;
   int nract = 0; // activities (for the growth fit); 0 when they vary
-  int capacity = 1000;
+  int capacity = programmaxact;
   std::vector<std::string> texts;
 };
 
@@ -128,7 +128,7 @@ bool benchmarkset(const fs::path &folder, const std::string &name, instanceset &
   if (!fs::is_directory(folder)) return false;
   std::vector<std::pair<int, fs::path>> files;
   for (const auto &e : fs::directory_iterator(folder)) {
-    if (formatof(e.path().string()) != fileformat::sch) continue;
+    if (formatof(e.path().string()).format != fileformat::sch) continue;
     std::string f = e.path().filename().string();
     int number = std::atoi(f.c_str() + f.find_first_of("0123456789"));
     files.push_back({number, e.path()});
@@ -142,7 +142,7 @@ bool benchmarkset(const fs::path &folder, const std::string &name, instanceset &
     most = std::max(most, std::atoi(text.c_str()));
     set.texts.push_back(std::move(text));
   }
-  set.capacity = std::max(1000, most);
+  set.capacity = std::max(programmaxact, most);
   return !set.texts.empty();
 }
 
@@ -342,7 +342,7 @@ double medianratio(const wholeentry &a, const wholeentry &b) {
 int wholecommand(const options &o) {
   std::vector<instanceset> sets;
   for (instanceset &set : benchmarksets(o))
-    if (set.capacity <= 1000) sets.push_back(std::move(set)); // quorrel holds 1000
+    if (set.capacity <= programmaxact) sets.push_back(std::move(set)); // what quorrel holds
   sets.push_back(generated(1000, o.count));
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const std::string all = std::to_string(cores);
@@ -394,8 +394,8 @@ int wholecommand(const options &o) {
     static std::unique_ptr<project> p;
     static std::unique_ptr<searchstate> s;
     if (!p) {
-      p = std::make_unique<project>(1000);
-      s = std::make_unique<searchstate>(1000);
+      p = std::make_unique<project>(programmaxact);
+      s = std::make_unique<searchstate>(programmaxact);
     }
     double maxrel = 0;
     for (int k = 1; k <= files; ++k) {

@@ -51,8 +51,12 @@ constexpr int nostart = -999;  // start time of an activity that has none yet
 // far from the 32-bit range.
 constexpr int maxvalue = 100000;
 
+// Most activities that the program takes, the two dummies included; the tool
+// makes room for more when a file has them, and never for fewer.
+constexpr int programmaxact = 1000;
+
 struct project {
-  explicit project(int capacity = 1000);
+  explicit project(int capacity = programmaxact);
 
   int maxact;
   int nract = 0;

@@ -10,7 +10,6 @@
 
 #include "instance/loadfile.h"
 #include "instance/readgpr.h"
-#include "instance/readtables.h"
 
 namespace quorrel {
 
@@ -307,22 +306,30 @@ bool readsm(project &p, const char *path, diagnosis &d) {
   return readsm(p, path, d, r);
 }
 
-int peekactivities(const char *path) {
+namespace {
+
+// The first number of the file, within its first few kilobytes, where the
+// header of every format lies; -1 when there is none. `marker` comes before
+// it in a .sm file.
+int headercount(const char *path, const char *marker) {
   diagnosis d;
   scanner in(d);
   int n = -1;
-  // The header of every format lies within its first few kilobytes.
   if (!in.load(path, 1 << 14)) return -1;
-  const fileformat f = formatof(path);
-  if (f == fileformat::sm) {
-    if (!in.find("jobs (incl. supersource/sink") || !in.find(":") ||
-        !in.number(n, "the number of jobs", 0, 1 << 30))
-      return -1;
-    return n;
-  }
+  if (marker != nullptr && (!in.find(marker) || !in.find(":"))) return -1;
   if (!in.number(n, "the number of activities", 0, 1 << 30)) return -1;
-  if (f == fileformat::sch) return n + 2;
-  return f == fileformat::gpr ? n : -1;
+  return n;
 }
+
+} // namespace
+
+int peekgpr(const char *path) { return headercount(path, nullptr); }
+
+int peeksch(const char *path) {
+  const int n = headercount(path, nullptr);
+  return n < 0 ? -1 : n + 2; // the two dummies
+}
+
+int peeksm(const char *path) { return headercount(path, "jobs (incl. supersource/sink"); }
 
 } // namespace quorrel

@@ -18,9 +18,13 @@ namespace quorrel {
 bool readsch(project &p, const char *path, diagnosis &d);
 bool readsm(project &p, const char *path, diagnosis &d);
 
-// Activity count of a .gpr, .sch or .sm file without reading it whole; -1 when
-// the file cannot be opened or its header not read. Lets a tool size its tables.
-int peekactivities(const char *path);
+// Activity count of a .sch, .sm or .gpr file (the instance file's header is
+// read as the benchmark files' are) without reading it whole, the dummies
+// included; -1 when the file cannot be opened or its header not read. Lets a
+// tool size its tables.
+int peeksch(const char *path);
+int peeksm(const char *path);
+int peekgpr(const char *path);
 
 // The resource data of a benchmark file, which the project tables leave out:
 // nrres capacities, and nrres requests per activity (row i at i * nrres).

@@ -61,13 +61,14 @@
 
 #include <vector>
 
+#include "instance/project.h"
 #include "instance/worklist.h"
 #include "search/bitset.h"
 
 namespace quorrel {
 
 struct searchstate {
-  explicit searchstate(int capacity = 1000);
+  explicit searchstate(int capacity = programmaxact);
 
   int maxact;
   int maxbin;

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/inputformats.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/readbenchmark.h"
-#include "instance/readtables.h"
 #include "search/certificate.h"
 #include "search/search.h"
 #include "testfiles.h"
@@ -33,6 +33,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path fixtures = fs::path(QUORREL_SOURCE_DIR) / "tests" / "fixtures" / "convert";
+
+// A file of any format into `p`, as the tool reads it.
+bool readin(const std::string &path, project &p, diagnosis &d) {
+  projectinfo info;
+  return readany(path, p, info, d);
+}
 
 std::string gprname(int number) {
   char name[24];
@@ -169,7 +175,7 @@ TEST(Readers, ByteOrderMarkAndTabsReadTheSame) {
   for (const char *name : {"NET2.SCH", "net1.sm"}) {
     project p(10);
     diagnosis d;
-    ASSERT_TRUE(readtables((fixtures / name).c_str(), p, d)) << d.reason;
+    ASSERT_TRUE(readin(fixtures / name, p, d)) << d.reason;
     const std::vector<int> expected = network(p);
     const std::string text = readfile(fixtures / name);
     std::string tabs = text;
@@ -179,7 +185,7 @@ TEST(Readers, ByteOrderMarkAndTabsReadTheSame) {
       const std::string path = dir / (std::string("variant") + fs::path(name).extension().string());
       writefile(path, variant);
       project q(10);
-      ASSERT_TRUE(readtables(path.c_str(), q, d)) << name << ": " << d.reason;
+      ASSERT_TRUE(readin(path, q, d)) << name << ": " << d.reason;
       EXPECT_EQ(network(q), expected) << name;
     }
   }
@@ -202,7 +208,7 @@ TEST_P(Faults, AreReportedWithTheLine) {
   if (c.file[0] != '\0') writefile(path, c.text);
   project p(10);
   diagnosis d;
-  EXPECT_FALSE(readtables(path.c_str(), p, d));
+  EXPECT_FALSE(readin(path, p, d));
   EXPECT_EQ(d.kind, c.kind);
   EXPECT_NE(std::string(d.reason).find(c.reason), std::string::npos) << d.reason;
 }
@@ -252,10 +258,10 @@ TEST(Readers, AFifoOrAFolderIsNoFile) {
   for (const char *name : {"fifo.sch", "folder.sm"}) {
     project p(10);
     diagnosis d;
-    EXPECT_FALSE(readtables((dir / name).c_str(), p, d)) << name;
+    EXPECT_FALSE(readin(dir / name, p, d)) << name;
     EXPECT_EQ(d.kind, notfound) << name;
     EXPECT_STREQ(d.reason, "cannot read the file") << name;
-    EXPECT_EQ(peekactivities((dir / name).c_str()), -1) << name;
+    EXPECT_EQ(peekactivities(dir / name), -1) << name;
   }
 }
 
@@ -272,12 +278,12 @@ TEST(Readers, PeekActivities) {
   tempdir dir;
   writefile(dir / "D1.gpr", goodfile);
   writefile(dir / "a.txt", "3 0\n");
-  EXPECT_EQ(peekactivities((fixtures / "net1.sm").c_str()), 5);
-  EXPECT_EQ(peekactivities((fixtures / "NET2.SCH").c_str()), 5);
-  EXPECT_EQ(peekactivities((fixtures / "net10.sch").c_str()), 3);
-  EXPECT_EQ(peekactivities((dir / "D1.gpr").c_str()), 3);
-  EXPECT_EQ(peekactivities((dir / "a.txt").c_str()), -1);
-  EXPECT_EQ(peekactivities((dir / "absent.gpr").c_str()), -1);
+  EXPECT_EQ(peekactivities(fixtures / "net1.sm"), 5);
+  EXPECT_EQ(peekactivities(fixtures / "NET2.SCH"), 5);
+  EXPECT_EQ(peekactivities(fixtures / "net10.sch"), 3);
+  EXPECT_EQ(peekactivities(dir / "D1.gpr"), 3);
+  EXPECT_EQ(peekactivities(dir / "a.txt"), -1);
+  EXPECT_EQ(peekactivities(dir / "absent.gpr"), -1);
 }
 
 // Every set converts whole; every converted file reads back to the tables
@@ -299,7 +305,7 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
     SCOPED_TRACE(set.string());
     int files = 0;
     for (const fs::directory_entry &e : fs::directory_iterator(set)) {
-      fileformat f = formatof(e.path().string());
+      fileformat f = formatof(e.path().string()).format;
       files += e.is_regular_file() && (f == fileformat::sch || f == fileformat::sm);
     }
     tempdir out;
@@ -316,8 +322,8 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       std::string gpr = out / gprname(number);
       SCOPED_TRACE(source);
       diagnosis d;
-      ASSERT_TRUE(readtables(source.c_str(), *read, d)) << d.reason;
-      ASSERT_TRUE(readtables(gpr.c_str(), *back, d)) << d.reason;
+      ASSERT_TRUE(readin(source, *read, d)) << d.reason;
+      ASSERT_TRUE(readin(gpr, *back, d)) << d.reason;
       EXPECT_EQ(back->nract, nract);
       int listed = 0;
       for (int i = 0; i < back->nract; ++i) listed += back->nrsuc(i);
@@ -325,7 +331,7 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       ASSERT_EQ(network(*back), network(*read));
       if (nract > p->maxact) continue;
 
-      ASSERT_TRUE(readtables(gpr.c_str(), *p, d)) << d.reason;
+      ASSERT_TRUE(readin(gpr, *p, d)) << d.reason;
       cashrng g; // seed 0
       ASSERT_TRUE(finishinstance(*p, g, 50, 10, nullptr, d)) << d.reason;
       s->fitarcs(p->nrarcs());

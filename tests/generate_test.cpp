@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/inputformats.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
-#include "instance/readtables.h"
 #include "search/certificate.h"
 #include "search/search.h"
 #include "testfiles.h"
@@ -73,7 +73,8 @@ std::vector<relation> relations(const std::string &path) {
 
 bool readgenerated(project &p, const std::string &path, std::string &why) {
   diagnosis d;
-  if (readtables(path.c_str(), p, d)) return true;
+  projectinfo info;
+  if (readany(path, p, info, d)) return true;
   why = path + ": " + d.reason;
   return false;
 }

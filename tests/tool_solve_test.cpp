@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/inputformats.h"
 #include "instance/failure.h"
-#include "instance/readtables.h"
 #include "testfiles.h"
 #include "testinstances.h"
 
@@ -532,7 +532,7 @@ TEST(ToolSolveBenchmarks, EveryUbo1000InstanceSolvesWithACertificate) {
   if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not there";
   std::vector<std::string> files;
   for (const auto &e : fs::directory_iterator(folder))
-    if (formatof(e.path().string()) == fileformat::sch)
+    if (formatof(e.path().string()).format == fileformat::sch)
       files.push_back("'" + e.path().string() + "'");
   ASSERT_FALSE(files.empty());
   tempdir dir;

@@ -11,8 +11,6 @@
 #include "formats/readcashflows.h"
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
-#include "instance/readbenchmark.h"
-#include "instance/readtables.h"
 
 namespace quorrel {
 
@@ -69,36 +67,15 @@ void nameactivities(const projectinfo &info, diagnosis &d) {
   d.set(d.kind, "%s", out.c_str());
 }
 
-int roomfor(const std::string &file) {
-  int n = formatof(file) == fileformat::json ? peekproject(file.c_str())
-                                             : peekactivities(file.c_str());
-  std::error_code e;
-  const std::uintmax_t bytes = std::filesystem::file_size(file, e);
-  if (!e && n > 0 && bytes < static_cast<std::uintmax_t>(n)) n = static_cast<int>(bytes);
-  return n;
-}
-
-int capacityfor(const std::vector<std::string> &files) {
-  int capacity = 1000;
-  for (const std::string &f : files) capacity = std::max(capacity, roomfor(f));
-  return capacity;
-}
-
 std::string instancename(const std::string &path) {
   return std::filesystem::path(path).stem().string();
-}
-
-bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d) {
-  info = projectinfo{};
-  if (formatof(file) == fileformat::json) return readproject(file.c_str(), p, info, d);
-  return readtables(file.c_str(), p, d);
 }
 
 namespace {
 
 bool prepared(const std::string &file, const toolparams &t, project &p, instancesetup &u,
               diagnosis &d) {
-  const bool projectfile = formatof(file) == fileformat::json;
+  const bool projectfile = formatof(file).givesvalues;
   u.given = projectfile || !t.cashflows.empty();
   u.pctneg = t.pctneg;
   if (!projectfile) {

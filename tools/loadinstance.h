@@ -1,6 +1,6 @@
 // Loading an instance for the tool's commands: tables sized for the files of
-// the command, the file read in its format (a project file by readproject, the
-// others by readtables), and prepared with the run's parameters as the program
+// the command, the file read in its format (formats/inputformats.h), and
+// prepared with the run's parameters as the program
 // prepares its instances.
 //
 // The parameters of a file: cash flows from a project file or --cashflows,
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/inputformats.h"
 #include "formats/readproject.h"
 #include "instance/failure.h"
 #include "instance/project.h"
@@ -29,17 +30,6 @@ struct toolparams {
   std::string cashflows; // --cashflows FILE, or "" for drawn cash flows
   int cashseed = 0;      // seed of drawn cash flows; the program's is 0
 };
-
-// The activities to make room for to read `file`: its header's count, but no
-// more than the file has bytes (every activity takes at least one), so that a
-// header that claims more than the file holds is refused as too many and
-// costs no memory. -1 when the header cannot be read.
-int roomfor(const std::string &file);
-
-// Room for the largest of `files`, and never less than the program's 1000,
-// so that a file whose header cannot be peeked at still gets the program's
-// tables. Memory is the only limit.
-int capacityfor(const std::vector<std::string> &files);
 
 // What holds for one instance once it is loaded.
 struct instancesetup {
@@ -59,10 +49,6 @@ struct instancesetup {
 
 // "D1" for "examples/D1.gpr".
 std::string instancename(const std::string &path);
-
-// Fills the project tables from a file of any format, and `info` from a
-// project file.
-bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d);
 
 // What follows the reading (u.info already filled): cash flows, earliest
 // starts (left in st), the deadline, the normalised lags, the earliest end.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "instance/readtables.h"
+#include "formats/inputformats.h"
 #include "tools/cli/natural.h"
 
 namespace quorrel {
@@ -24,7 +24,9 @@ std::vector<std::string> listfolder(const std::string &dir,
 
 std::vector<std::string> instancefiles(const options &o, const std::vector<std::string> &words,
                                        bool &ok) {
-  auto instancefile = [](const std::string &name) { return formatof(name) != fileformat::other; };
+  auto instancefile = [](const std::string &name) {
+    return formatof(name).format != fileformat::other;
+  };
   std::vector<std::string> files;
   for (const std::string &w : words) {
     std::error_code e;

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/inputformats.h"
 #include "instance/earlystarts.h"
-#include "instance/numberreader.h"
-#include "instance/readtables.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
 #include "tools/cli/instancefiles.h"
@@ -55,62 +54,6 @@ void line(const char *label, const std::string &text) {
   std::printf("  %-31s %s\n", label, text.c_str());
 }
 
-// Relations by kind (minimal, maximal) and type (SS, SF, FS, FF), and those of
-// any other kind or type, which the reader lists but gives no lag.
-struct relationcount {
-  int total = 0;
-  int bykind[2][4] = {};
-  int other = 0;
-};
-
-// Counts the relations of a .gpr file that the reader has accepted, read
-// again through the project's reader `in`.
-relationcount countgpr(const char *path, numberreader &in) {
-  relationcount c;
-  if (!in.openfile(path)) return c;
-  int nract = 0, nrres = 0, v = 0;
-  in.next(nract);
-  in.next(nrres);
-  for (int k = 0; k < nrres; ++k) in.next(v);
-  for (int i = 0; i < nract; ++i) {
-    int m = 0;
-    in.next(v);
-    for (int k = 0; k < nrres; ++k) in.next(v);
-    in.next(m);
-    for (int s = 0; s < m; ++s) {
-      int succ = 0, kind = 0, type = 0, lag = 0;
-      in.next(succ);
-      in.next(kind);
-      in.next(type);
-      in.next(lag);
-      ++c.total;
-      if ((kind == 1 || kind == 2) && type >= 1 && type <= 4) ++c.bykind[kind - 1][type - 1];
-      else ++c.other;
-    }
-  }
-  in.close();
-  return c;
-}
-
-// The benchmark formats know one kind of relation each: every listed pair is a
-// start-to-start lag in a .sch file and a finish-to-start one in a .sm file.
-relationcount countlisted(const project &p, int type) {
-  relationcount c;
-  for (int i = 0; i < p.nract; ++i) c.total += p.nrsuc(i);
-  c.bykind[0][type - 1] = c.total;
-  return c;
-}
-
-// A project file's relations; one with both a minimal and a maximal lag
-// counts once, and its lags once each.
-relationcount countproject(const projectinfo &info) {
-  relationcount c;
-  c.total = info.relations;
-  for (int k = 0; k < 2; ++k)
-    for (int t = 0; t < 4; ++t) c.bykind[k][t] = info.lags[k][t];
-  return c;
-}
-
 std::string kindline(const int *bytype) {
   static const char *names[] = {"SS", "SF", "FS", "FF"};
   std::string s;
@@ -118,9 +61,6 @@ std::string kindline(const int *bytype) {
     s += std::string(t > 0 ? ", " : "") + names[t] + " " + std::to_string(bytype[t]);
   return s;
 }
-
-// Most activities the program's tables take.
-constexpr int programlimit = 1000;
 
 // "cannot be solved: " and the status, with the reason in brackets.
 void cannotsolve(const diagnosis &d) {
@@ -148,8 +88,8 @@ void reportsize(const project &p, const instancesetup &u) {
   else
     line("activities", std::to_string(n) + ", the file's start \"" + named(u, 0) + "\" and end \"" +
                            named(u, n - 1) + "\" included");
-  if (n > programlimit)
-    line("quorrel", "refuses it: more than the " + std::to_string(programlimit) +
+  if (n > programmaxact)
+    line("quorrel", "refuses it: more than the " + std::to_string(programmaxact) +
                         " activities it takes; quorrel-tool solve solves it");
   line("resource types", std::to_string(p.nrres));
 }
@@ -159,11 +99,7 @@ void reportsize(const project &p, const instancesetup &u) {
 void reportrelations(const std::string &file, project &p, const instancesetup &u,
                      const diagnosis &d) {
   const int end = p.nract - 1;
-  fileformat f = formatof(file);
-  relationcount c = f == fileformat::sch    ? countlisted(p, 1)
-                    : f == fileformat::sm   ? countlisted(p, 3)
-                    : f == fileformat::json ? countproject(u.info)
-                                            : countgpr(file.c_str(), p.in);
+  relationcount c = formatof(file).count(file.c_str(), p, u.info);
   line("relations", std::to_string(c.total));
   line("  minimal lags", kindline(c.bykind[0]));
   line("  maximal lags", kindline(c.bykind[1]));
@@ -272,7 +208,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
     cannotsolve(d);
     return false;
   }
-  line("verdict", p.nract > programlimit
+  line("verdict", p.nract > programmaxact
                       ? "ready to solve with quorrel-tool solve (not with quorrel)"
                       : "ready to solve");
   return true;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/inputformats.h"
 #include "formats/writegpr.h"
 #include "formats/writeproject.h"
 #include "instance/cashflow.h"
 #include "instance/readbenchmark.h"
-#include "instance/readtables.h"
 #include "tools/cli/instancefiles.h"
 #include "tools/cli/makeroom.h"
 #include "tools/cli/options.h"
@@ -71,7 +71,7 @@ const char *const usagetext =
 
 // The files convert takes: .sch and .sm, and .gpr too for project files.
 bool convertible(const std::string &name, bool gpr) {
-  fileformat f = formatof(name);
+  fileformat f = formatof(name).format;
   return f == fileformat::sch || f == fileformat::sm || (gpr && f == fileformat::gpr);
 }
 
@@ -240,9 +240,9 @@ int convertcommand(int argc, char **argv) {
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::string &file = files[k];
     bar.show(k);
-    int capacity = std::max(1000, roomfor(file));
+    int capacity = std::max(programmaxact, roomfor(file));
     if (!p || p->maxact < capacity) p = std::make_unique<project>(capacity);
-    bool sch = formatof(file) == fileformat::sch;
+    bool sch = formatof(file).format == fileformat::sch;
     diagnosis d;
     benchmarkresources r;
     if (!(sch ? readsch(*p, file.c_str(), d, r) : readsm(*p, file.c_str(), d, r))) {

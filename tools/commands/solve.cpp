@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "instance/readtables.h"
 #include "search/certificate.h"
 #include "search/search.h"
 #include "tools/charts/gantt.h"
@@ -132,7 +131,7 @@ int solvecommand(int argc, char **argv) {
   }
   bool listed = true;
   std::vector<std::string> files = instancefiles(o, o.words(), listed);
-  if (!t.cashflows.empty() && (files.size() != 1 || formatof(files[0]) == fileformat::json)) {
+  if (!t.cashflows.empty() && (files.size() != 1 || formatof(files[0]).givesvalues)) {
     o.complain("--cashflows goes with one .gpr, .sch or .sm file");
     return 2;
   }

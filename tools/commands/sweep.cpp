@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "instance/readtables.h"
 #include "search/search.h"
 #include "tools/charts/svgtext.h"
 #include "tools/charts/sweepplot.h"
@@ -226,7 +225,7 @@ int sweepcommand(int argc, char **argv) {
     o.complain("give --deadline or --deadline-offset, not both");
     return 2;
   }
-  if (!t.cashflows.empty() && formatof(file) == fileformat::json) {
+  if (!t.cashflows.empty() && formatof(file).givesvalues) {
     o.complain("--cashflows goes with a .gpr, .sch or .sm file");
     return 2;
   }

@@ -1,0 +1,124 @@
+#include "formats/inputformats.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "instance/readbenchmark.h"
+#include "instance/readgpr.h"
+
+namespace quorrel {
+
+namespace {
+
+bool readgprfile(const char *path, project &p, projectinfo &, diagnosis &d) {
+  if (!p.in.openfile(path)) {
+    d.set(notfound, "%s", std::strerror(errno));
+    return false;
+  }
+  return readgpr(p, p.in, d);
+}
+
+bool readschfile(const char *path, project &p, projectinfo &, diagnosis &d) {
+  return readsch(p, path, d);
+}
+
+bool readsmfile(const char *path, project &p, projectinfo &, diagnosis &d) {
+  return readsm(p, path, d);
+}
+
+int nopeek(const char *) { return -1; }
+
+// The relations of an instance file, read again through the project's reader
+// (the tables keep the lags, not the relations that gave them).
+relationcount countgpr(const char *path, project &p, const projectinfo &) {
+  relationcount c;
+  numberreader &in = p.in;
+  if (!in.openfile(path)) return c;
+  int nract = 0, nrres = 0, v = 0;
+  in.next(nract);
+  in.next(nrres);
+  for (int k = 0; k < nrres; ++k) in.next(v);
+  for (int i = 0; i < nract; ++i) {
+    int m = 0;
+    in.next(v);
+    for (int k = 0; k < nrres; ++k) in.next(v);
+    in.next(m);
+    for (int s = 0; s < m; ++s) {
+      int succ = 0, kind = 0, type = 0, lag = 0;
+      in.next(succ);
+      in.next(kind);
+      in.next(type);
+      in.next(lag);
+      ++c.total;
+      if ((kind == 1 || kind == 2) && type >= 1 && type <= 4) ++c.bykind[kind - 1][type - 1];
+      else ++c.other;
+    }
+  }
+  in.close();
+  return c;
+}
+
+// The benchmark formats know one kind of relation each: every listed pair is a
+// start-to-start lag in a .sch file and a finish-to-start one in a .sm file.
+relationcount countlisted(const project &p, int type) {
+  relationcount c;
+  for (int i = 0; i < p.nract; ++i) c.total += p.nrsuc(i);
+  c.bykind[0][type - 1] = c.total;
+  return c;
+}
+
+relationcount countsch(const char *, project &p, const projectinfo &) { return countlisted(p, 1); }
+relationcount countsm(const char *, project &p, const projectinfo &) { return countlisted(p, 3); }
+
+// A project file's relations; one with both a minimal and a maximal lag
+// counts once, and its lags once each.
+relationcount countproject(const char *, project &, const projectinfo &info) {
+  relationcount c;
+  c.total = info.relations;
+  for (int k = 0; k < 2; ++k)
+    for (int t = 0; t < 4; ++t) c.bykind[k][t] = info.lags[k][t];
+  return c;
+}
+
+const inputformat formats[] = {
+    {fileformat::gpr, ".gpr", false, readgprfile, peekgpr, countgpr},
+    {fileformat::sch, ".sch", false, readschfile, peeksch, countsch},
+    {fileformat::sm, ".sm", false, readsmfile, peeksm, countsm},
+    {fileformat::json, ".json", true, readproject, peekproject, countproject},
+};
+const inputformat otherformat{fileformat::other, "", false, readgprfile, nopeek, countgpr};
+
+} // namespace
+
+const inputformat &formatof(const std::string &path) {
+  std::string e = std::filesystem::path(path).extension().string();
+  for (char &c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const inputformat &f : formats)
+    if (e == f.extension) return f;
+  return otherformat;
+}
+
+bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d) {
+  info = projectinfo{};
+  return formatof(file).read(file.c_str(), p, info, d);
+}
+
+int peekactivities(const std::string &file) { return formatof(file).peek(file.c_str()); }
+
+int roomfor(const std::string &file) {
+  int n = peekactivities(file);
+  std::error_code e;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, e);
+  if (!e && n > 0 && bytes < static_cast<std::uintmax_t>(n)) n = static_cast<int>(bytes);
+  return n;
+}
+
+int capacityfor(const std::vector<std::string> &files) {
+  int capacity = programmaxact;
+  for (const std::string &f : files) capacity = std::max(capacity, roomfor(f));
+  return capacity;
+}
+
+} // namespace quorrel
