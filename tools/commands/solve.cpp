@@ -88,22 +88,25 @@ std::string chartpath(const std::string &dir, const std::string &file,
   return (fs::path(dir) / (name + ".svg")).string();
 }
 
-} // namespace
-
-int solvecommand(int argc, char **argv) {
-  options o("solve", argc, argv);
-  if (o.flag("help")) {
-    usage(stdout);
-    return 0;
-  }
+// What the command line asks of the run.
+struct solveoptions {
   toolparams t;
-  std::string formatname = "table", ganttdir;
+  reportformat format = reportformat::table;
+  std::string ganttdir;
   spread sp;
-  bool withschedule = o.flag("schedule");
-  bool verify = o.flag("verify");
+  bool withschedule = false, verify = false;
   // For the tests only: moves the end activity one time unit after the
   // solve, so that the certificate has a broken schedule to reject.
-  bool breakschedule = o.flag("break-schedule-for-test");
+  bool breakschedule = false;
+};
+
+// False, with a complaint, for a usage error.
+bool readoptions(options &o, solveoptions &so) {
+  toolparams &t = so.t;
+  std::string formatname = "table";
+  so.withschedule = o.flag("schedule");
+  so.verify = o.flag("verify");
+  so.breakschedule = o.flag("break-schedule-for-test");
   t.fixeddeadline = o.given("deadline");
   t.fixedinterest = o.given("interest");
   if (!o.integer("pctneg", t.pctneg, 0, 100) ||
@@ -111,151 +114,164 @@ int solvecommand(int argc, char **argv) {
       !o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) ||
       !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
-      !o.text("format", formatname) || !o.text("gantt", ganttdir) || !sp.read(o) || !o.finish())
-    return 2;
+      !o.text("format", formatname) || !o.text("gantt", so.ganttdir) || !so.sp.read(o) ||
+      !o.finish())
+    return false;
   if (t.fixeddeadline && o.given("deadline-offset")) {
     o.complain("give --deadline or --deadline-offset, not both");
-    return 2;
+    return false;
   }
-  reportformat format;
-  if (formatname == "table") format = reportformat::table;
-  else if (formatname == "csv") format = reportformat::csv;
-  else if (formatname == "json") format = reportformat::json;
+  if (formatname == "table") so.format = reportformat::table;
+  else if (formatname == "csv") so.format = reportformat::csv;
+  else if (formatname == "json") so.format = reportformat::json;
   else {
     o.complain("--format is table, csv or json, not \"%s\"", formatname.c_str());
-    return 2;
+    return false;
   }
   if (o.words().empty()) {
     o.complain("no instance file given (see --help)");
-    return 2;
+    return false;
   }
-  bool listed = true;
-  std::vector<std::string> files = instancefiles(o, o.words(), listed);
-  if (!t.cashflows.empty() && (files.size() != 1 || formatof(files[0]).givesvalues)) {
-    o.complain("--cashflows goes with one .gpr, .sch or .sm file");
-    return 2;
-  }
-  if (!ganttdir.empty()) {
-    std::error_code e;
-    std::filesystem::create_directories(ganttdir, e);
-    if (e) {
-      o.complain("cannot create %s: %s", ganttdir.c_str(), e.message().c_str());
-      return 1;
-    }
-  }
+  return true;
+}
 
-  // The part of the files that this run solves, and the chart names that a
-  // run over all of them would give.
-  const std::size_t from = sp.from(files.size()), to = sp.to(files.size());
+// The chart names of this run's part of the files, as a run over all of them
+// would name them.
+std::vector<std::string> chartnames(const solveoptions &so, const std::vector<std::string> &files) {
   std::vector<std::string> charts;
-  if (!ganttdir.empty()) {
-    std::set<std::string> taken;
-    for (std::size_t n = 0; n < to; ++n) {
-      std::string path = chartpath(ganttdir, files[n], taken);
-      if (n >= from) charts.push_back(path);
-    }
+  if (so.ganttdir.empty()) return charts;
+  const std::size_t from = so.sp.from(files.size()), to = so.sp.to(files.size());
+  std::set<std::string> taken;
+  for (std::size_t n = 0; n < to; ++n) {
+    std::string path = chartpath(so.ganttdir, files[n], taken);
+    if (n >= from) charts.push_back(path);
   }
-  // Every part lays out its table as a run over all the files does.
-  int width = 0;
-  for (const std::string &f : files) width = std::max(width, static_cast<int>(f.size()));
-  files = std::vector<std::string>(files.begin() + static_cast<std::ptrdiff_t>(from),
-                                   files.begin() + static_cast<std::ptrdiff_t>(to));
+  return charts;
+}
 
-  // Each thread solves in tables of its own, sized for the largest file.
+// The tables of one worker, sized for the largest file.
+struct tables {
+  explicit tables(int c) : p(c), s(c) {}
+  project p;
+  searchstate s;
+  std::vector<std::pair<int, int>> links; // the tree arcs of the schedule, for the chart
+};
+
+// What a job leaves for the report: the row, and whether its chart was written.
+struct done {
+  solveresult r;
+  bool failed = false; // not solved, or the certificate does not hold
+  std::string chartfailure;
+};
+
+// Reads, prepares and solves `file` in `w`, and fills the row with the
+// parameters and the result; false, with the reason in the row, when it is
+// not solved.
+bool loadandsolve(const std::string &file, const toolparams &t, tables &w, instancesetup &u,
+                  done &out) {
+  project &p = w.p;
+  searchstate &s = w.s;
+  solveresult &r = out.r;
+  r.file = file;
+  diagnosis d;
+  bool read = fileorfolder(file) && loadinstance(file, t, p, u, d);
+  if (!fileorfolder(file)) d.set(notfound, "not a file or folder");
+  r.activities = u.activities;
+  r.given = u.given;
+  r.pctneg = u.pctneg;
+  r.cashseed = t.cashseed;
+  r.interest = u.interest;
+  r.deadlineknown = u.deadlineknown;
+  r.deadline = u.deadline;
+  r.offset = u.offset;
+
+  bool solved = false;
+  if (read) {
+    s.fitarcs(p.nrarcs()); // before the clock: the solve allocates nothing
+    auto start = std::chrono::steady_clock::now();
+    solved = solve(p, s, u.interest, d);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (!solved) {
+    nameactivities(u.info, d);
+    r.kind = d.kind;
+    r.reason = d.reason;
+    out.failed = true;
+    return false;
+  }
+  r.solved = true;
+  r.nriter = s.nriter;
+  r.npv = s.npv;
+  return true;
+}
+
+// The certificate of the schedule solved in `w`, into the row.
+void checkcertificate(const tables &w, const instancesetup &u, done &out) {
+  char why[256] = {};
+  bool holds = certify(w.p, w.s, u.interest, why, sizeof why);
+  out.r.certificate = holds ? solveresult::passed : solveresult::failed;
+  if (!holds) {
+    out.r.reason = std::string("certificate: ") + why;
+    out.failed = true;
+  }
+}
+
+// The schedule solved in `p`, one row per activity.
+void schedulerows(const project &p, const instancesetup &u, solveresult &r) {
+  for (int i = 0; i < p.nract; ++i) {
+    int finish = p.st[i] + p.dur[i];
+    // Exactly the term that the NPV sums for this activity.
+    double discounted = std::exp(static_cast<double>(finish) * -u.interest) *
+                        static_cast<double>(p.cf[i]);
+    r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted,
+                          u.info.id.empty() ? "" : u.info.id[i],
+                          u.info.name.empty() ? "" : u.info.name[i]});
+  }
+}
+
+// The Gantt chart of the schedule solved in `w`, written to `path`.
+void writechart(const std::string &file, const std::string &path, const toolparams &t, tables &w,
+                const instancesetup &u, done &out) {
+  toolparams shown = t;
+  shown.offset = u.offset;
+  shown.interest = u.interest;
+  ganttchart g = solvedchart(file, shown, w.p, w.s, u, w.links);
+  if (writesvg(path.c_str(), ganttsvg(g))) out.r.chart = path;
+  else out.chartfailure = "cannot write " + path + ": " + std::strerror(errno);
+}
+
+// Solves `files` on the run's workers and reports them in order; the exit
+// status. `width` lays the table out as a run over all the files does.
+int solveall(const std::vector<std::string> &files, const std::vector<std::string> &charts,
+             int width, const solveoptions &so, bool listed) {
   const int capacity = capacityfor(files);
-  struct tables {
-    explicit tables(int c) : p(c), s(c) {}
-    project p;
-    searchstate s;
-    std::vector<std::pair<int, int>> links; // the tree arcs of the schedule, for the chart
-  };
-  std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(sp.jobs));
-  // What a job leaves for the report: the row, and whether its chart was written.
-  struct done {
-    solveresult r;
-    bool failed = false; // not solved, or the certificate does not hold
-    std::string chartfailure;
-  };
-  std::vector<done> slots(static_cast<std::size_t>(inflight(sp.jobs)));
+  const int jobs = so.sp.jobs;
+  std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(jobs));
+  std::vector<done> slots(static_cast<std::size_t>(inflight(jobs)));
 
   auto job = [&](int worker, long long k) {
     std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
     if (!w) w = std::make_unique<tables>(capacity);
-    project &p = w->p;
-    searchstate &s = w->s;
     const std::string &file = files[static_cast<std::size_t>(k)];
-    done &out = slots[static_cast<std::size_t>(k % inflight(sp.jobs))];
+    done &out = slots[static_cast<std::size_t>(k % inflight(jobs))];
     out = done{};
-    solveresult &r = out.r;
-    r.file = file;
-    diagnosis d;
     instancesetup u;
-    bool read = fileorfolder(file) && loadinstance(file, t, p, u, d);
-    if (!fileorfolder(file)) d.set(notfound, "not a file or folder");
-    r.activities = u.activities;
-    r.given = u.given;
-    r.pctneg = u.pctneg;
-    r.cashseed = t.cashseed;
-    r.interest = u.interest;
-    r.deadlineknown = u.deadlineknown;
-    r.deadline = u.deadline;
-    r.offset = u.offset;
-
-    bool solved = false;
-    if (read) {
-      s.fitarcs(p.nrarcs()); // before the clock: the solve allocates nothing
-      auto start = std::chrono::steady_clock::now();
-      solved = solve(p, s, u.interest, d);
-      r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    if (!solved) {
-      nameactivities(u.info, d);
-      r.kind = d.kind;
-      r.reason = d.reason;
-      out.failed = true;
-      return;
-    }
-
-    r.solved = true;
-    r.nriter = s.nriter;
-    r.npv = s.npv;
-    if (breakschedule) ++p.st[p.nract - 1];
-    if (verify) {
-      char why[256] = {};
-      bool holds = certify(p, s, u.interest, why, sizeof why);
-      r.certificate = holds ? solveresult::passed : solveresult::failed;
-      if (!holds) {
-        r.reason = std::string("certificate: ") + why;
-        out.failed = true;
-      }
-    }
-    for (int i = 0; withschedule && i < p.nract; ++i) {
-      int finish = p.st[i] + p.dur[i];
-      // Exactly the term that the NPV sums for this activity.
-      double discounted = std::exp(static_cast<double>(finish) * -u.interest) *
-                          static_cast<double>(p.cf[i]);
-      r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted,
-                            u.info.id.empty() ? "" : u.info.id[i],
-                            u.info.name.empty() ? "" : u.info.name[i]});
-    }
-    if (!ganttdir.empty()) {
-      toolparams shown = t;
-      shown.offset = u.offset;
-      shown.interest = u.interest;
-      const std::string &path = charts[static_cast<std::size_t>(k)];
-      ganttchart g = solvedchart(file, shown, p, s, u, w->links);
-      if (writesvg(path.c_str(), ganttsvg(g))) r.chart = path;
-      else out.chartfailure = "cannot write " + path + ": " + std::strerror(errno);
-    }
+    if (!loadandsolve(file, so.t, *w, u, out)) return;
+    if (so.breakschedule) ++w->p.st[w->p.nract - 1];
+    if (so.verify) checkcertificate(*w, u, out);
+    if (so.withschedule) schedulerows(w->p, u, out.r);
+    if (!so.ganttdir.empty())
+      writechart(file, charts[static_cast<std::size_t>(k)], so.t, *w, u, out);
   };
 
-  solvereport report(stdout, format, withschedule, verify, !ganttdir.empty(), width, sp.header());
+  solvereport report(stdout, so.format, so.withschedule, so.verify, !so.ganttdir.empty(), width,
+                     so.sp.header());
   progress bar(files.size(), "files");
   // The line is cleared before a report that would land on the same terminal.
   const bool outtoterminal = isatty(STDOUT_FILENO) != 0;
   int status = listed ? 0 : 1;
   auto take = [&](long long k) {
-    const done &out = slots[static_cast<std::size_t>(k % inflight(sp.jobs))];
+    const done &out = slots[static_cast<std::size_t>(k % inflight(jobs))];
     if (!out.chartfailure.empty()) {
       bar.clear();
       std::fprintf(stderr, "quorrel-tool solve: %s\n", out.chartfailure.c_str());
@@ -267,9 +283,43 @@ int solvecommand(int argc, char **argv) {
     bar.show(static_cast<std::size_t>(k + 1));
     return true;
   };
-  runinorder(static_cast<long long>(files.size()), sp.jobs, job, take);
+  runinorder(static_cast<long long>(files.size()), jobs, job, take);
   report.finish();
   return status;
+}
+
+} // namespace
+
+int solvecommand(int argc, char **argv) {
+  options o("solve", argc, argv);
+  if (o.flag("help")) {
+    usage(stdout);
+    return 0;
+  }
+  solveoptions so;
+  if (!readoptions(o, so)) return 2;
+  bool listed = true;
+  std::vector<std::string> files = instancefiles(o, o.words(), listed);
+  if (!so.t.cashflows.empty() && (files.size() != 1 || formatof(files[0]).givesvalues)) {
+    o.complain("--cashflows goes with one .gpr, .sch or .sm file");
+    return 2;
+  }
+  if (!so.ganttdir.empty()) {
+    std::error_code e;
+    std::filesystem::create_directories(so.ganttdir, e);
+    if (e) {
+      o.complain("cannot create %s: %s", so.ganttdir.c_str(), e.message().c_str());
+      return 1;
+    }
+  }
+  const std::vector<std::string> charts = chartnames(so, files);
+  // Every part lays out its table as a run over all the files does.
+  int width = 0;
+  for (const std::string &f : files) width = std::max(width, static_cast<int>(f.size()));
+  const std::size_t from = so.sp.from(files.size()), to = so.sp.to(files.size());
+  files = std::vector<std::string>(files.begin() + static_cast<std::ptrdiff_t>(from),
+                                   files.begin() + static_cast<std::ptrdiff_t>(to));
+  return solveall(files, charts, width, so, listed);
 }
 
 } // namespace quorrel
