@@ -193,113 +193,107 @@ void writejson(const std::string &file, const instancesetup &u, int seed,
   std::printf(points.empty() ? "]\n" : "\n]\n");
 }
 
-} // namespace
-
-int sweepcommand(int argc, char **argv) {
-  options o("sweep", argc, argv);
-  if (o.flag("help")) {
-    usage(stdout);
-    return 0;
-  }
+// What the command line asks of the sweep.
+struct sweepoptions {
   toolparams t;
-  std::string deadlines, offsets, rates, formatname = "csv", plot;
+  std::string file;
+  std::string deadlines, offsets; // the ranges as given; at most one of them
+  range r;
+  bool absolute = false;     // the range is of deadlines, not of offsets
+  std::vector<double> rates; // empty: the file's, else 0.01
+  bool json = false;
+  std::string plot;
   spread sp;
+};
+
+// False, with a complaint, for a usage error.
+bool readoptions(options &o, sweepoptions &so) {
+  toolparams &t = so.t;
+  std::string rates, formatname = "csv";
   t.fixedinterest = o.given("interest");
-  if (!o.text("deadline", deadlines) || !o.text("deadline-offset", offsets) ||
+  if (!o.text("deadline", so.deadlines) || !o.text("deadline-offset", so.offsets) ||
       !o.text("interest", rates) || !o.integer("pctneg", t.pctneg, 0, 100) ||
       !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) || !o.text("cashflows", t.cashflows) ||
-      !o.text("format", formatname) || !o.text("plot", plot) || !sp.read(o) || !o.finish())
-    return 2;
-  std::vector<std::string> files = o.words();
+      !o.text("format", formatname) || !o.text("plot", so.plot) || !so.sp.read(o) || !o.finish())
+    return false;
+  const std::vector<std::string> &files = o.words();
   if (files.size() != 1) {
     o.complain(files.empty() ? "no instance file given (see --help)"
                              : "one instance file at a time (see --help)");
-    return 2;
+    return false;
   }
-  const std::string file = files[0];
+  so.file = files[0];
   if (formatname != "csv" && formatname != "json") {
     o.complain("--format is csv or json, not \"%s\"", formatname.c_str());
-    return 2;
+    return false;
   }
-  if (!deadlines.empty() && !offsets.empty()) {
+  so.json = formatname == "json";
+  if (!so.deadlines.empty() && !so.offsets.empty()) {
     o.complain("give --deadline or --deadline-offset, not both");
-    return 2;
+    return false;
   }
-  if (!t.cashflows.empty() && formatof(file).givesvalues) {
+  if (!t.cashflows.empty() && formatof(so.file).givesvalues) {
     o.complain("--cashflows goes with a .gpr, .sch or .sm file");
-    return 2;
+    return false;
   }
-  if (!plot.empty() && sp.parts > 1) {
+  if (!so.plot.empty() && so.sp.parts > 1) {
     o.complain("--plot draws a whole sweep, not one --shard part");
-    return 2;
+    return false;
   }
-  range r;
-  const bool absolute = !deadlines.empty();
-  if (absolute && !parserange(o, "deadline", deadlines, r)) return 2;
-  if (!offsets.empty() && !parserange(o, "deadline-offset", offsets, r)) return 2;
-  std::vector<double> rateslist;
-  if (!rates.empty() && !parserates(o, rates, rateslist)) return 2;
+  so.absolute = !so.deadlines.empty();
+  if (so.absolute && !parserange(o, "deadline", so.deadlines, so.r)) return false;
+  if (!so.offsets.empty() && !parserange(o, "deadline-offset", so.offsets, so.r)) return false;
+  if (!rates.empty() && !parserates(o, rates, so.rates)) return false;
+  return true;
+}
 
-  // The file, read and prepared once; the deadline it would take by itself
-  // gives the earliest end as read, from which the offsets count.
-  const int capacity = capacityfor(files);
-  project prepared(capacity);
-  instancesetup u;
-  diagnosis d;
-  bool read = readany(file, prepared, u.info, d);
-  if (read) read = prepareinstance(file, t, prepared, u, d);
-  if (!read) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), d.reason);
-    return 1;
-  }
-  const int rawend = u.deadline - u.offset;
-  if (rateslist.empty()) rateslist.push_back(u.interest);
-
+// Every point of the sweep, rate by rate and deadline by deadline; the
+// offsets count from the earliest end as read, `rawend`. Without a range,
+// the deadline that solve would take.
+std::vector<point> allpoints(const sweepoptions &so, const instancesetup &u, int rawend) {
   std::vector<point> points;
-  for (double rate : rateslist) {
+  for (double rate : so.rates) {
     point x;
     x.interest = rate;
-    if (deadlines.empty() && offsets.empty()) {
+    if (so.deadlines.empty() && so.offsets.empty()) {
       x.deadline = u.deadline;
       points.push_back(x);
       continue;
     }
-    for (long long v = r.from; v <= r.to; v += r.step) {
-      x.deadline = static_cast<int>(absolute ? v : rawend + v);
+    for (long long v = so.r.from; v <= so.r.to; v += so.r.step) {
+      x.deadline = static_cast<int>(so.absolute ? v : rawend + v);
       points.push_back(x);
     }
   }
+  return points;
+}
 
-  // This run's part of the points.
-  points = std::vector<point>(points.begin() + static_cast<std::ptrdiff_t>(sp.from(points.size())),
-                              points.begin() + static_cast<std::ptrdiff_t>(sp.to(points.size())));
-
-  // The jobs, one per point, each from the prepared tables; a worker needs
-  // only its own `work` and `s`, and each job writes only its own point.
+// The jobs, one per point, each from the prepared tables; a worker needs
+// only its own `work` and `s`, and each job writes only its own point.
+void solvepoints(const project &prepared, const instancesetup &u, int capacity, int jobs,
+                 std::vector<point> &points) {
   struct tables {
     explicit tables(int c) : work(c), s(c) {}
     project work;
     searchstate s;
   };
-  std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(sp.jobs));
-  {
-    progress bar(points.size(), "points");
-    auto job = [&](int worker, long long k) {
-      std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
-      if (!w) w = std::make_unique<tables>(capacity);
-      solvepoint(prepared, u, points[static_cast<std::size_t>(k)], w->work, w->s);
-    };
-    auto take = [&](long long k) {
-      bar.show(static_cast<std::size_t>(k + 1));
-      return true;
-    };
-    runinorder(static_cast<long long>(points.size()), sp.jobs, job, take);
-  }
+  std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(jobs));
+  progress bar(points.size(), "points");
+  auto job = [&](int worker, long long k) {
+    std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
+    if (!w) w = std::make_unique<tables>(capacity);
+    solvepoint(prepared, u, points[static_cast<std::size_t>(k)], w->work, w->s);
+  };
+  auto take = [&](long long k) {
+    bar.show(static_cast<std::size_t>(k + 1));
+    return true;
+  };
+  runinorder(static_cast<long long>(points.size()), jobs, job, take);
+}
 
-  if (formatname == "csv") writecsv(file, u, t.cashseed, points, sp.header());
-  else writejson(file, u, t.cashseed, points);
-  std::fflush(stdout);
-
+// One line on standard error for the points without an optimum: the first
+// of them, and how many more; the count.
+int reportfailed(const std::string &file, const std::vector<point> &points) {
   int failed = 0;
   const point *first = nullptr;
   for (const point &x : points)
@@ -313,27 +307,72 @@ int sweepcommand(int argc, char **argv) {
     if (failed > 1) std::fprintf(stderr, " (and %d more points without an optimum)", failed - 1);
     std::fprintf(stderr, "\n");
   }
+  return failed;
+}
 
-  if (!plot.empty()) {
-    sweepplot g;
-    g.name = instancename(file);
-    g.earliestend = u.earliestend;
-    g.subtitle = u.given ? std::string("given cash flows")
-                         : "drawn cash flows, " + std::to_string(u.pctneg) + "% negative";
-    g.subtitle += "; earliest end " + std::to_string(u.earliestend);
-    for (std::size_t k = 0; k < points.size(); ++k) {
-      if (g.series.empty() || g.series.back().interest != points[k].interest ||
-          (k > 0 && points[k].deadline <= points[k - 1].deadline))
-        g.series.push_back({points[k].interest, {}, {}});
-      g.series.back().deadline.push_back(points[k].deadline);
-      g.series.back().npv.push_back(points[k].solved ? points[k].npv : NAN);
-    }
-    if (!writesvg(plot.c_str(), sweepsvg(g))) {
-      std::fprintf(stderr, "quorrel-tool sweep: cannot write %s: %s\n", plot.c_str(),
-                   std::strerror(errno));
-      return 1;
-    }
+// The NPV against the deadline, one series per rate: a new series starts
+// where the rate changes or the deadline does not rise.
+bool writeplot(const std::string &path, const std::string &file, const instancesetup &u,
+               const std::vector<point> &points) {
+  sweepplot g;
+  g.name = instancename(file);
+  g.earliestend = u.earliestend;
+  g.subtitle = u.given ? std::string("given cash flows")
+                       : "drawn cash flows, " + std::to_string(u.pctneg) + "% negative";
+  g.subtitle += "; earliest end " + std::to_string(u.earliestend);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (g.series.empty() || g.series.back().interest != points[k].interest ||
+        (k > 0 && points[k].deadline <= points[k - 1].deadline))
+      g.series.push_back({points[k].interest, {}, {}});
+    g.series.back().deadline.push_back(points[k].deadline);
+    g.series.back().npv.push_back(points[k].solved ? points[k].npv : NAN);
   }
+  if (writesvg(path.c_str(), sweepsvg(g))) return true;
+  std::fprintf(stderr, "quorrel-tool sweep: cannot write %s: %s\n", path.c_str(),
+               std::strerror(errno));
+  return false;
+}
+
+} // namespace
+
+int sweepcommand(int argc, char **argv) {
+  options o("sweep", argc, argv);
+  if (o.flag("help")) {
+    usage(stdout);
+    return 0;
+  }
+  sweepoptions so;
+  if (!readoptions(o, so)) return 2;
+  const std::string &file = so.file;
+
+  // The file, read and prepared once; the deadline it would take by itself
+  // gives the earliest end as read, from which the offsets count.
+  const int capacity = capacityfor({file});
+  project prepared(capacity);
+  instancesetup u;
+  diagnosis d;
+  bool read = readany(file, prepared, u.info, d);
+  if (read) read = prepareinstance(file, so.t, prepared, u, d);
+  if (!read) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), d.reason);
+    return 1;
+  }
+  const int rawend = u.deadline - u.offset;
+  if (so.rates.empty()) so.rates.push_back(u.interest);
+
+  std::vector<point> points = allpoints(so, u, rawend);
+  // This run's part of the points.
+  points =
+      std::vector<point>(points.begin() + static_cast<std::ptrdiff_t>(so.sp.from(points.size())),
+                         points.begin() + static_cast<std::ptrdiff_t>(so.sp.to(points.size())));
+  solvepoints(prepared, u, capacity, so.sp.jobs, points);
+
+  if (so.json) writejson(file, u, so.t.cashseed, points);
+  else writecsv(file, u, so.t.cashseed, points, so.sp.header());
+  std::fflush(stdout);
+
+  const int failed = reportfailed(file, points);
+  if (!so.plot.empty() && !writeplot(so.plot, file, u, points)) return 1;
   return failed > 0 ? 1 : 0;
 }
 
