@@ -191,50 +191,54 @@ int toprojects(const options &o, const std::vector<std::string> &files, bool ok,
   return ok && written > 0 ? 0 : 1;
 }
 
-} // namespace
-
-int convertcommand(int argc, char **argv) {
-  options o("convert", argc, argv);
-  if (o.flag("help")) {
-    std::fputs(usagetext, stdout);
-    return 0;
-  }
+// What the command line asks of the conversion.
+struct convertoptions {
   std::string out;
   int first = 1;
-  const bool force = o.flag("force");
+  bool force = false;
+  bool json = false; // --to json: project files, not D<n>.gpr files
+  int pctneg = -1;   // of drawn cash flows in project files; -1: none drawn
+};
+
+// False, with a complaint, for a usage error.
+bool readoptions(options &o, convertoptions &so) {
+  so.force = o.flag("force");
   std::string to = "gpr";
-  int pctneg = -1;
   const bool firstgiven = o.given("first"), pctneggiven = o.given("pctneg");
-  if (!o.text("out", out) || !o.integer("first", first, -1000000000, 1000000000) ||
-      !o.text("to", to) || !o.integer("pctneg", pctneg, 0, 100) || !o.finish())
-    return 2;
+  if (!o.text("out", so.out) || !o.integer("first", so.first, -1000000000, 1000000000) ||
+      !o.text("to", to) || !o.integer("pctneg", so.pctneg, 0, 100) || !o.finish())
+    return false;
   if (to != "gpr" && to != "json") {
     o.complain("--to is gpr or json, not \"%s\"", to.c_str());
-    return 2;
+    return false;
   }
-  if (to == "json" ? firstgiven : pctneggiven) {
-    o.complain(to == "json" ? "--first numbers D<n>.gpr files, not project files"
-                            : "--pctneg goes with --to json");
-    return 2;
+  so.json = to == "json";
+  if (so.json ? firstgiven : pctneggiven) {
+    o.complain(so.json ? "--first numbers D<n>.gpr files, not project files"
+                       : "--pctneg goes with --to json");
+    return false;
   }
-  std::vector<std::string> words = o.words();
-  if (words.empty() || out.empty()) {
-    o.complain(words.empty() ? "name the files or folders to convert (see --help)"
-                             : "--out DIR is missing (see --help)");
-    return 2;
+  if (o.words().empty() || so.out.empty()) {
+    o.complain(o.words().empty() ? "name the files or folders to convert (see --help)"
+                                 : "--out DIR is missing (see --help)");
+    return false;
   }
-  std::vector<std::string> files;
-  bool ok = collect(o, words, to == "json", files);
-  if (to == "json") return toprojects(o, files, ok, out, pctneg, force);
+  return true;
+}
 
-  // Every file is read before any is written, so that the numbers the new set
-  // takes are known when the folder is checked for files of another set.
-  struct converted {
-    std::string file;
-    gprinstance g;
-    int nract, relations;
-  };
-  std::vector<converted> done;
+// A benchmark file read, as the instance file it becomes.
+struct converted {
+  std::string file;
+  gprinstance g;
+  int nract, relations;
+};
+
+// Every file read before any is written, so that the numbers the new set
+// takes are known when the folder is checked for files of another set; false
+// when one cannot be read (each named).
+bool readall(const options &o, const std::vector<std::string> &files,
+             std::vector<converted> &done) {
+  bool ok = true;
   std::unique_ptr<project> p;
   progress bar(files.size(), "files read");
   for (std::size_t k = 0; k < files.size(); ++k) {
@@ -253,20 +257,28 @@ int convertcommand(int argc, char **argv) {
     }
     done.push_back({file, asgpr(*p, r, sch), p->nract, p->nrarcs()});
   }
-
   bar.clear();
-  const long long last = static_cast<long long>(first) + static_cast<long long>(done.size()) - 1;
-  auto text = [&](long long n) { return gprtext(done[static_cast<std::size_t>(n - first)].g); };
-  if (!makeroom(o, out, first, last, text, false, force)) return 1;
-  // The files that stay beside the new ones keep their lines in the index.
+  return ok;
+}
+
+// The lines of DIR/index.txt of the files that stay beside the new ones
+// numbered first..last.
+std::vector<std::pair<long long, std::string>> keptlines(const std::string &out, long long first,
+                                                         long long last) {
   std::vector<std::pair<long long, std::string>> lines;
-  {
-    std::ifstream old(fs::path(out) / "index.txt");
-    for (std::string line; std::getline(old, line);) {
-      long long n = std::atoll(line.c_str());
-      if (n < first || n > last) lines.push_back({n, line});
-    }
+  std::ifstream old(fs::path(out) / "index.txt");
+  for (std::string line; std::getline(old, line);) {
+    long long n = std::atoll(line.c_str());
+    if (n < first || n > last) lines.push_back({n, line});
   }
+  return lines;
+}
+
+// Writes the files D<first>.gpr, ... into `out` and the index with their
+// lines among the kept ones; the exit status.
+int writeall(const options &o, const convertoptions &so, const std::vector<converted> &done,
+             std::vector<std::pair<long long, std::string>> lines, bool ok) {
+  const std::string &out = so.out;
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) {
@@ -279,7 +291,7 @@ int convertcommand(int argc, char **argv) {
     o.complain("%s: cannot be written: %s", indexname.c_str(), std::strerror(errno));
     return 1;
   }
-  int number = first, written = 0;
+  int number = so.first, written = 0;
   for (const converted &c : done) {
     char base[24];
     std::snprintf(base, sizeof base, "D%d.gpr", number);
@@ -303,8 +315,31 @@ int convertcommand(int argc, char **argv) {
   }
   if (written > 0)
     std::printf("converted %d file%s into %s: D%d.gpr to D%d.gpr\n", written,
-                written == 1 ? "" : "s", out.c_str(), first, number - 1);
+                written == 1 ? "" : "s", out.c_str(), so.first, number - 1);
   return ok ? 0 : 1;
+}
+
+} // namespace
+
+int convertcommand(int argc, char **argv) {
+  options o("convert", argc, argv);
+  if (o.flag("help")) {
+    std::fputs(usagetext, stdout);
+    return 0;
+  }
+  convertoptions so;
+  if (!readoptions(o, so)) return 2;
+  std::vector<std::string> files;
+  bool ok = collect(o, o.words(), so.json, files);
+  if (so.json) return toprojects(o, files, ok, so.out, so.pctneg, so.force);
+
+  std::vector<converted> done;
+  ok = readall(o, files, done) && ok;
+  const long long first = so.first;
+  const long long last = first + static_cast<long long>(done.size()) - 1;
+  auto text = [&](long long n) { return gprtext(done[static_cast<std::size_t>(n - first)].g); };
+  if (!makeroom(o, so.out, so.first, last, text, false, so.force)) return 1;
+  return writeall(o, so, done, keptlines(so.out, first, last), ok);
 }
 
 } // namespace quorrel
