@@ -134,10 +134,9 @@ constexpr int maxgenerated = 100000000;
 int ppm(double share) { return static_cast<int>(std::llround(share * 1e6)); }
 
 // The start-to-start lag that the program makes of one relation of u to v, by
-// its own conversion on a scratch pair: the entry u -> v of a minimal lag, the
-// entry v -> u of a maximal one.
-int sslag(int kind, int type, int value, int du, int dv) {
-  static project two(2);
+// its own conversion on the scratch pair `two` (a project of two activities):
+// the entry u -> v of a minimal lag, the entry v -> u of a maximal one.
+int sslag(project &two, int kind, int type, int value, int du, int dv) {
   two.nract = 2;
   two.dur[0] = du;
   two.dur[1] = dv;
@@ -478,6 +477,7 @@ gprinstance generateone(const settings &s, int number) {
   std::sort(arcs.begin(), arcs.end());
 
   // Step 2. `weight` is the strongest start-to-start lag of each arc.
+  project two(2);
   std::vector<relation> rels;
   longestpaths lp(N);
   std::vector<int> weight;
@@ -487,7 +487,7 @@ gprinstance generateone(const settings &s, int number) {
     for (int k = 0; k < 1 || (k == 1 && g.chance(s.parallelppm)); ++k) {
       relation r{u, v, 1, drawtype(g, s), g.uniform(s.lags[0], s.lags[1])};
       rels.push_back(r);
-      w = std::max(w, sslag(1, r.type, r.value, du, dv));
+      w = std::max(w, sslag(two, 1, r.type, r.value, du, dv));
     }
     weight.push_back(w);
     lp.add(u, v, w);
@@ -510,7 +510,7 @@ gprinstance generateone(const settings &s, int number) {
     int type = drawtype(g, s);
     // The bound in start-to-start terms is st[v] <= st[u] + longest + slack;
     // the value of the chosen type that says so:
-    long long value = longest + slack + sslag(2, type, 0, du, dv);
+    long long value = longest + slack + sslag(two, 2, type, 0, du, dv);
     if (value < -maxvalue || value > maxvalue) continue; // beyond what a file may hold
     static const int mirror[5] = {0, 1, 3, 2, 4};        // the same bound seen from v
     rels.push_back({u, v, 2, type, static_cast<int>(value)});
