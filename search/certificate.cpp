@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "search/discount.h"
+
 namespace quorrel {
 
 bool certify(const project &p, const searchstate &s, double interest, char *why, std::size_t size) {
@@ -76,9 +78,7 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
   // dcf sums of each side away from activity 0, with the size of their terms.
   std::vector<double> sum(n), size_(n);
   for (int i = 0; i < n; ++i) {
-    double a = -interest * p.cf[i];
-    double b = -interest * static_cast<double>(p.st[i] + p.dur[i]);
-    sum[i] = std::exp(b) * a;
+    sum[i] = -interest * p.cf[i] * discount(interest, p.st[i] + p.dur[i]);
     size_[i] = std::fabs(sum[i]);
   }
   for (int k = n - 1; k >= 1; --k) {

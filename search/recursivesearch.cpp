@@ -15,6 +15,7 @@
 
 #include "instance/worklist.h"
 #include "search/check.h"
+#include "search/discount.h"
 #include "search/search.h"
 
 namespace quorrel {
@@ -53,14 +54,12 @@ struct pendset {
   }
 };
 
-// The marginal value of delaying i, a = -interest*cf, b = -interest*(st+dur),
-// exp(b)*a; computed again only when st+dur, cf or the rate changed.
+// The marginal value of delaying i, -interest * cf * discount(interest,
+// st + dur); computed again only when st+dur, cf or the rate changed.
 inline double marginal(const project &p, searchstate &s, int i, double interest) {
   const int at = p.st[i] + p.dur[i];
   if (s.dcfknown[i] != 0 && s.dcfat[i] == at && s.dcfcf[i] == p.cf[i]) return s.dcfval[i];
-  double a = -interest * p.cf[i];
-  double b = -interest * static_cast<double>(at);
-  double v = std::exp(b) * a;
+  double v = -interest * p.cf[i] * discount(interest, at);
   s.dcfknown[i] = 1;
   s.dcfat[i] = at;
   s.dcfcf[i] = p.cf[i];

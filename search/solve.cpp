@@ -1,6 +1,7 @@
 // The iteration loop and the evaluation of the net present value.
 #include <cmath>
 
+#include "search/discount.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
 
@@ -9,14 +10,10 @@ namespace quorrel {
 double evaluatenpv(const project &p, double interest) {
   // From the highest index down: the order of the additions fixes the rounding.
   double npv = 0.0;
-  for (int i = p.nract - 1; i >= 1; --i) {
-    double t = static_cast<double>(p.st[i] + p.dur[i]);
-    npv += std::exp(t * -interest) * p.cf[i];
-  }
+  for (int i = p.nract - 1; i >= 1; --i) npv += p.cf[i] * discount(interest, p.st[i] + p.dur[i]);
   // Activity 0 has a cash flow only when one is given: a drawn one is always 0,
   // and leaving the term out then keeps a far discount factor from making 0 * inf.
-  if (p.cf[0] != 0.0)
-    npv += std::exp(static_cast<double>(p.st[0] + p.dur[0]) * -interest) * p.cf[0];
+  if (p.cf[0] != 0.0) npv += p.cf[0] * discount(interest, p.st[0] + p.dur[0]);
   return npv;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "search/certificate.h"
+#include "search/discount.h"
 #include "search/search.h"
 #include "tools/charts/gantt.h"
 #include "tools/charts/svgtext.h"
@@ -221,8 +221,7 @@ void schedulerows(const project &p, const instancesetup &u, solveresult &r) {
   for (int i = 0; i < p.nract; ++i) {
     int finish = p.st[i] + p.dur[i];
     // Exactly the term that the NPV sums for this activity.
-    double discounted = std::exp(static_cast<double>(finish) * -u.interest) *
-                        static_cast<double>(p.cf[i]);
+    double discounted = p.cf[i] * discount(u.interest, finish);
     r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted,
                           u.info.id.empty() ? "" : u.info.id[i],
                           u.info.name.empty() ? "" : u.info.name[i]});
