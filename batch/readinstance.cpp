@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "batch/reports.h"
-#include "instance/earlystarts.h"
+#include "instance/prepare.h"
 #include "instance/readgpr.h"
 
 namespace quorrel {
@@ -17,7 +17,6 @@ void reportreason(run &r, const char *reason) {
 }
 
 int readinstance(run &r, project &p) {
-  r.rng.seed(0);
   char name[32];
   std::snprintf(name, sizeof name, "%s%d", r.basename, r.prob);
   std::fprintf(r.console, "\n %8s", name);
@@ -36,7 +35,12 @@ int readinstance(run &r, project &p) {
   if (read) {
     // The file was checked whole before the first cash flow is drawn, so a
     // rejected file leaves its listing line without entries.
-    read = finishinstance(p, r.rng, r.pctneg, r.dlextra, r.infofile, d);
+    preparation w; // cash flows drawn from seed 0 for every instance
+    w.pctneg = r.pctneg;
+    w.listing = r.infofile;
+    w.offset = r.dlextra;
+    preparedtimes out;
+    read = prepare(p, w, out, d);
   }
   if (!read) {
     if (d.kind == toomany) {

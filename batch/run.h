@@ -20,12 +20,9 @@
 //   nrfound    instances whose file could be opened, solved or not
 //   avgtime, stddev            what the statistics report shows
 //   cputime    solve time of the last solved instance, in seconds
-//   rng        the cash-flow generator
 #pragma once
 
 #include <cstdio>
-
-#include "instance/cashflow.h"
 
 namespace quorrel {
 
@@ -53,8 +50,6 @@ struct run {
   float avgtime = 0.0f;
   double stddev = 0.0;
   float cputime = 0.0f;
-
-  cashrng rng;
 };
 
 // Milliseconds of elapsed time since the program started.

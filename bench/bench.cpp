@@ -29,8 +29,7 @@
 #include "bench/network.h"
 #include "bench/runprocess.h"
 #include "formats/inputformats.h"
-#include "instance/cashflow.h"
-#include "instance/earlystarts.h"
+#include "instance/prepare.h"
 #include "instance/readgpr.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
@@ -153,8 +152,11 @@ bool benchmarkset(const fs::path &folder, const std::string &name, instanceset &
 bool loadtext(project &p, const std::string &text, const setting &g, diagnosis &d) {
   p.in.openmemory(text.data(), text.size());
   if (!readgpr(p, p.in, d)) return false;
-  cashrng rng; // seed 0
-  return finishinstance(p, rng, g.pctneg, g.dlextra, nullptr, d);
+  preparation w; // cash flows drawn from seed 0
+  w.pctneg = g.pctneg;
+  w.offset = g.dlextra;
+  preparedtimes times;
+  return prepare(p, w, times, d);
 }
 
 struct setresult {

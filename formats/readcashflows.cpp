@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorrel {
@@ -32,7 +33,7 @@ bool wholenumber(const std::string &s, long long &v) {
 
 } // namespace
 
-bool readcashflows(const char *path, project &p, diagnosis &d) {
+bool readcashflows(const char *path, int nract, std::vector<double> &cf, diagnosis &d) {
   // A FIFO is not waited for.
   std::string text;
   switch (loadfile(path, text)) {
@@ -41,8 +42,8 @@ bool readcashflows(const char *path, project &p, diagnosis &d) {
   case loaded::unreadable: d.set(notfound, "%s: cannot be read", path); return false;
   }
 
-  std::vector<double> cf(static_cast<std::size_t>(p.nract), 0.0);
-  std::vector<int> given(static_cast<std::size_t>(p.nract), 0); // the line that gave it
+  std::vector<double> read(static_cast<std::size_t>(nract), 0.0);
+  std::vector<int> given(static_cast<std::size_t>(nract), 0); // the line that gave it
   int line = 0;
   // A spreadsheet's export may start with a byte-order mark.
   for (std::size_t from = textstart(text); from < text.size();) {
@@ -66,9 +67,9 @@ bool readcashflows(const char *path, project &p, diagnosis &d) {
             a.c_str());
       return false;
     }
-    if (k < 1 || k > p.nract) {
+    if (k < 1 || k > nract) {
       d.set(badfile, "%s: line %d: activity %lld lies outside the instance's 1..%d", path, line, k,
-            p.nract);
+            nract);
       return false;
     }
     char *end = nullptr;
@@ -86,9 +87,9 @@ bool readcashflows(const char *path, project &p, diagnosis &d) {
       return false;
     }
     given[i] = line;
-    cf[i] = v;
+    read[i] = v;
   }
-  for (int i = 0; i < p.nract; ++i) p.cf[i] = cf[static_cast<std::size_t>(i)];
+  cf = std::move(read);
   return true;
 }
 

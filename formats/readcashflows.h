@@ -5,14 +5,15 @@
 // are ignored; an activity not listed gets 0.
 #pragma once
 
+#include <vector>
+
 #include "instance/failure.h"
-#include "instance/project.h"
 
 namespace quorrel {
 
-// Replaces cf[0..nract-1] with the cash flows of `path`. False, with the
-// reason (naming the line) in `d`, when the file cannot be read or a line is
-// faulty; cf is then unchanged.
-bool readcashflows(const char *path, project &p, diagnosis &d);
+// The cash flows of `path` for an instance of nract activities, one per
+// activity in `cf`. False, with the reason (naming the line) in `d`, when the
+// file cannot be read or a line is faulty; cf is then unchanged.
+bool readcashflows(const char *path, int nract, std::vector<double> &cf, diagnosis &d);
 
 } // namespace quorrel

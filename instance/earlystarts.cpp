@@ -491,18 +491,4 @@ void normlags(project &p) {
   }
 }
 
-bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,
-                    diagnosis &d) {
-  for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, pctneg, listing);
-  // Lags that push activity 0 already do so here; the search would find no
-  // schedule either.
-  if (!earlystarts(p, d) || !startsatzero(p, d)) return false;
-  // The deadline comes from the lags as read, before normlags raises any.
-  const int end = p.nract - 1;
-  if (!endfromzero(p, "as read", d)) return false;
-  p.deadline = p.st[end] + dlextra;
-  normlags(p);
-  return true;
-}
-
 } // namespace quorrel

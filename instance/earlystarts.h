@@ -1,9 +1,6 @@
 // Earliest starts, the deadline and the normalisation of the lags.
 #pragma once
 
-#include <cstdio>
-
-#include "instance/cashflow.h"
 #include "instance/failure.h"
 #include "instance/project.h"
 
@@ -50,14 +47,5 @@ bool earlystarts(project &p, diagnosis &d);
 // arcs into the end activity to at least the duration of their tail: nothing
 // starts before the project starts or ends after it ends.
 void normlags(project &p);
-
-// What follows the reading of an instance, in this order: a cash flow for each
-// activity from `g` (reseeded with 0 by the caller; listed when `listing` is
-// open), the earliest starts, the deadline dlextra after the earliest end (the
-// lags as read), then the normalised lags. False when a cycle of positive
-// length leaves no schedule or lags push activity 0 past 0 (infeasible), or
-// when the earliest end does not come from activity 0 (endfromzero).
-bool finishinstance(project &p, cashrng &g, int pctneg, int dlextra, std::FILE *listing,
-                    diagnosis &d);
 
 } // namespace quorrel

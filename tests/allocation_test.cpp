@@ -82,8 +82,7 @@ TEST(Solve, AllocatesNothingOnceTheInstanceIsRead) {
     diagnosis d;
     p.in.openmemory(c.file.data(), c.file.size());
     ASSERT_TRUE(readgpr(p, p.in, d)) << d.reason;
-    cashrng g; // seed 0
-    ASSERT_TRUE(finishinstance(p, g, c.pctneg, c.offset, nullptr, d)) << d.reason;
+    ASSERT_TRUE(prepareasprogram(p, c.pctneg, c.offset, d)) << d.reason;
     s.fitarcs(p.nrarcs());
 
     allocations = 0;

@@ -332,8 +332,7 @@ TEST(Benchmarks, EverySetConvertsAndSolves) {
       if (nract > p->maxact) continue;
 
       ASSERT_TRUE(readin(gpr, *p, d)) << d.reason;
-      cashrng g; // seed 0
-      ASSERT_TRUE(finishinstance(*p, g, 50, 10, nullptr, d)) << d.reason;
+      ASSERT_TRUE(prepareasprogram(*p, 50, 10, d)) << d.reason;
       s->fitarcs(p->nrarcs());
       ASSERT_TRUE(solve(*p, *s, 0.01, d)) << d.reason;
       char why[200];

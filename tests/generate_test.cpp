@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "formats/inputformats.h"
-#include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
 #include "search/certificate.h"
 #include "search/search.h"
 #include "testfiles.h"
+#include "testinstances.h"
 
 using namespace quorrel;
 
@@ -85,9 +85,8 @@ bool readgenerated(project &p, const std::string &path, std::string &why) {
 std::string solvefile(project &p, searchstate &s, const std::string &path, int offset) {
   std::string why;
   if (!readgenerated(p, path, why)) return why;
-  cashrng g; // seed 0
   diagnosis d;
-  if (!finishinstance(p, g, 50, offset, nullptr, d)) return d.reason;
+  if (!prepareasprogram(p, 50, offset, d)) return d.reason;
   s.fitarcs(p.nrarcs());
   if (!solve(p, s, 0.01, d)) return d.reason;
   char because[200];

@@ -32,6 +32,7 @@
 
 #include "instance/earlystarts.h"
 #include "instance/failure.h"
+#include "instance/prepare.h"
 #include "instance/project.h"
 #include "instance/readgpr.h"
 
@@ -49,6 +50,17 @@ inline std::string chain(int n) {
     text += k < n ? " 1 " + std::to_string(k + 1) + " 1 3 0\n" : " 0\n";
   }
   return text;
+}
+
+// What the program does with an instance it has read: cash flows drawn from
+// seed 0, pctneg percent negative, the deadline `offset` after the earliest
+// end as read, the normalised lags.
+inline bool prepareasprogram(project &p, int pctneg, int offset, diagnosis &d) {
+  preparation w;
+  w.pctneg = pctneg;
+  w.offset = offset;
+  preparedtimes out;
+  return prepare(p, w, out, d);
 }
 
 namespace testinstances {

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "formats/readcashflows.h"
-#include "instance/cashflow.h"
-#include "instance/earlystarts.h"
+#include "instance/prepare.h"
 
 namespace quorrel {
 
@@ -75,43 +74,28 @@ namespace {
 
 bool prepared(const std::string &file, const toolparams &t, project &p, instancesetup &u,
               diagnosis &d) {
-  const bool projectfile = formatof(file).givesvalues;
-  u.given = projectfile || !t.cashflows.empty();
-  u.pctneg = t.pctneg;
-  if (!projectfile) {
-    // One draw pair per activity in index order, as the program draws, from
-    // the program's seed 0 unless --cashflow-seed says otherwise.
-    cashrng g;
-    g.seed(static_cast<std::uint32_t>(t.cashseed));
-    for (int i = 0; i < p.nract; ++i) drawcashflow(p, g, i, t.pctneg, nullptr);
-    if (!t.cashflows.empty() && !readcashflows(t.cashflows.c_str(), p, d)) return false;
-  }
-  u.interest = t.fixedinterest ? t.interest : u.info.hasinterest ? u.info.interest : t.interest;
-
-  if (!earlystarts(p, d)) return false;
-  // The offset is taken from the earliest end as read, whatever the deadline.
-  if (!startsatzero(p, d) || !endfromzero(p, "as read", d)) return false;
-  const int rawend = p.st[p.nract - 1];
-  normlags(p);
-
-  // The earliest end that the search will meet, once the lags are normalised;
-  // the earliest starts as read are put back, as the program leaves them.
-  std::vector<int> asread(p.st.begin(), p.st.begin() + p.nract);
-  for (int i = 0; i < p.nract; ++i) p.st[i] = nostart;
-  p.st[0] = 0;
-  bool cyclefree = relaxstarts(p, d);
-  if (cyclefree && (!startsatzero(p, d) || !endfromzero(p, "once the lags are normalised", d)))
+  preparation w;
+  w.keep = formatof(file).givesvalues;
+  u.given = w.keep || !t.cashflows.empty();
+  u.pctneg = w.pctneg = t.pctneg;
+  // Drawn as the program draws, from its seed 0 unless --cashflow-seed says
+  // otherwise.
+  w.seed = static_cast<std::uint32_t>(t.cashseed);
+  if (!w.keep && !t.cashflows.empty() && !readcashflows(t.cashflows.c_str(), p.nract, w.given, d))
     return false;
-  u.earliestend = p.st[p.nract - 1];
-  u.earliest.assign(p.st.begin(), p.st.begin() + p.nract);
-  for (int i = 0; i < p.nract; ++i) p.st[i] = asread[static_cast<std::size_t>(i)];
-  if (!cyclefree) return false;
-
+  u.interest = t.fixedinterest ? t.interest : u.info.hasinterest ? u.info.interest : t.interest;
+  // The offset is taken from the earliest end as read, whatever the deadline.
+  w.fixeddeadline = t.fixeddeadline || u.info.hasdeadline;
+  w.deadline = t.fixeddeadline ? t.deadline : u.info.deadline;
+  w.offset = t.offset;
+  w.normalised = true;
+  preparedtimes out;
+  if (!prepare(p, w, out, d)) return false;
+  u.earliestend = out.earliestend;
+  u.earliest = std::move(out.earliest);
   u.deadlineknown = true;
-  u.deadline = p.deadline = t.fixeddeadline      ? t.deadline
-                            : u.info.hasdeadline ? u.info.deadline
-                                                 : rawend + t.offset;
-  u.offset = u.deadline - rawend;
+  u.deadline = p.deadline;
+  u.offset = out.offset;
   return true;
 }
 

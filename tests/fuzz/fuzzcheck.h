@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "instance/cashflow.h"
-#include "instance/earlystarts.h"
+#include "instance/prepare.h"
 #include "instance/readgpr.h"
 #include "search/certificate.h"
 #include "search/search.h"
@@ -86,9 +85,12 @@ private:
   int solveonce(const fuzzrun &run, std::string &fault) {
     restore();
     const int end = p.nract - 1;
-    cashrng g; // seed 0
     diagnosis d;
-    if (!finishinstance(p, g, run.pctneg, run.offset, nullptr, d)) {
+    preparation w; // cash flows drawn from seed 0, as the program draws them
+    w.pctneg = run.pctneg;
+    w.offset = run.offset;
+    preparedtimes times;
+    if (!prepare(p, w, times, d)) {
       if (d.kind != infeasible && d.kind != notconnected)
         fault = "the earliest starts gave " + kind(d);
       return -1;
