@@ -1,6 +1,7 @@
 // The links of a Gantt chart: each one a relation that is tight in the
 // optimal schedule, together the tree that holds every activity where it is;
-// the rows named after a project file's activities; no links on a large chart.
+// the rows and their tooltips named after a project file's activities; no
+// links on a large chart.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -83,7 +84,7 @@ TEST(GanttLinks, AreTightRelationsThatTogetherHoldEveryActivity) {
   }
 }
 
-TEST(GanttLinks, RowsCarryTheProjectFilesNamesAndLargeChartsHaveNoLinks) {
+TEST(GanttLinks, RowsAndTooltipsCarryTheProjectFilesNamesAndLargeChartsHaveNoLinks) {
   tempdir dir;
   writefile(dir / "p.json", R"({"activities": [
     {"id": "dig", "duration": 2, "cashflow": -5, "name": "Dig <the> pit"},
@@ -92,9 +93,15 @@ TEST(GanttLinks, RowsCarryTheProjectFilesNamesAndLargeChartsHaveNoLinks) {
   project p(400);
   searchstate s(400);
   std::string svg = chart(dir / "p.json", p, s, 0);
-  for (const char *row :
-       {">(start)</text>", ">Dig &lt;the&gt; pit</text>", ">pour</text>", ">(end)</text>"})
-    EXPECT_NE(svg.find(row), std::string::npos) << row;
+  // Each row and the tooltip of its bar name the activity alike, the start and
+  // end that the reader adds included.
+  const char *const rows[] = {"(start)", "Dig &lt;the&gt; pit", "pour", "(end)"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(svg.find(std::string(">") + rows[i] + "</text>"), std::string::npos) << rows[i];
+    EXPECT_NE(svg.find("<title>activity " + std::to_string(i) + " (" + rows[i] + "): "),
+              std::string::npos)
+        << rows[i];
+  }
   EXPECT_NE(svg.find("given cash flows"), std::string::npos);
 
   testinstances::genparams gp;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/activitylabel.h"
 #include "formats/readcashflows.h"
 #include "instance/prepare.h"
 
@@ -28,8 +29,7 @@ void nameactivities(const projectinfo &info, diagnosis &d) {
   const int n = static_cast<int>(info.id.size());
   auto label = [&](long k) { // k: the file number, index + 1
     if (k < 1 || k > n) return std::to_string(k);
-    const std::string &id = info.id[static_cast<std::size_t>(k - 1)];
-    return id.empty() ? std::string(k == 1 ? "(start)" : "(end)") : id;
+    return activitylabel(info.id[static_cast<std::size_t>(k - 1)], static_cast<int>(k - 1));
   };
   const std::string in = d.reason;
   std::string out;

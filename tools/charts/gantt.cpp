@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/activitylabel.h"
 #include "tools/charts/svgtext.h"
 #include "tools/reports/solvereport.h"
 
@@ -45,16 +46,17 @@ struct layout {
   double x(long long t) const { return left + static_cast<double>(t - t0) * scale; }
 };
 
-// Row labels: the project file's names, else its ids, else the indices.
+// An activity as its row and its tooltip name it: by the project file's
+// name, else by its label there, else by its index.
+std::string rowlabel(const ganttchart &g, int i) {
+  if (g.names != nullptr && !g.names[i].empty()) return g.names[i];
+  if (g.ids != nullptr) return activitylabel(g.ids[i], i);
+  return std::to_string(i);
+}
+
 std::vector<std::string> rowlabels(const ganttchart &g) {
   std::vector<std::string> label(static_cast<std::size_t>(g.nract));
-  for (int i = 0; i < g.nract; ++i) {
-    std::string &l = label[static_cast<std::size_t>(i)];
-    if (g.names != nullptr && !g.names[i].empty()) l = g.names[i];
-    else if (g.ids != nullptr && !g.ids[i].empty()) l = g.ids[i];
-    else if (g.ids != nullptr) l = i == 0 ? "(start)" : "(end)"; // added by the reader
-    else l = std::to_string(i);
-  }
+  for (int i = 0; i < g.nract; ++i) label[static_cast<std::size_t>(i)] = rowlabel(g, i);
   return label;
 }
 
@@ -230,12 +232,8 @@ void addbars(std::string &svg, const ganttchart &g, const layout &l) {
            "<rect class=\"bar %s\" data-activity=\"%d\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
            "height=\"%.2f\"><title>activity %d (%s): start %d, finish %d, duration %d, cash flow "
            "%s, earliest start %d</title></rect>\n",
-           signclass(g.cf[i]), i, xa, y, w, bar, i,
-           svgescaped(g.names != nullptr && !g.names[i].empty() ? g.names[i]
-                      : g.ids != nullptr                        ? g.ids[i]
-                                                                : std::to_string(i))
-               .c_str(),
-           g.st[i], g.st[i] + g.dur[i], g.dur[i], numbertext(g.cf[i]).c_str(), g.earliest[i]);
+           signclass(g.cf[i]), i, xa, y, w, bar, i, svgescaped(rowlabel(g, i)).c_str(), g.st[i],
+           g.st[i] + g.dur[i], g.dur[i], numbertext(g.cf[i]).c_str(), g.earliest[i]);
     if (g.dur[i] == 0) {
       double h = std::min(bar / 2 + 1, 6.0), xc = l.x(g.st[i]), yc = y + bar / 2;
       svgadd(svg,

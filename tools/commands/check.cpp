@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/activitylabel.h"
 #include "formats/inputformats.h"
 #include "instance/earlystarts.h"
 #include "search/resetsearch.h"
@@ -71,8 +72,7 @@ void cannotsolve(const diagnosis &d) {
 // An activity by its number in the file, or by its id in a project file.
 std::string named(const instancesetup &u, int i) {
   if (u.info.id.empty()) return std::to_string(i + 1);
-  const std::string &id = u.info.id[static_cast<std::size_t>(i)];
-  return id.empty() ? std::string(i == 0 ? "(start)" : "(end)") : id;
+  return activitylabel(u.info.id[static_cast<std::size_t>(i)], i);
 }
 
 // The activities, their start and end, whether quorrel takes them, and the

@@ -1,11 +1,12 @@
 #include "tools/reports/solvereport.h"
 
-#include "formats/fieldtext.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "formats/activitylabel.h"
+#include "formats/fieldtext.h"
 
 namespace quorrel {
 
@@ -105,7 +106,7 @@ void solvereport::tableline(const solveresult &r) {
     std::fprintf(out, "\n    %6s  %8s  %9s  %8s  %8s  %12s%s\n", "index", "duration", "cash flow",
                  "start", "finish", "discounted", named ? "  activity" : "");
     for (const schedulerow &a : r.schedule) {
-      std::string label = a.id.empty() ? std::string(a.index == 0 ? "(start)" : "(end)") : a.id;
+      std::string label = activitylabel(a.id, a.index);
       if (!a.name.empty()) label += " " + a.name;
       std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12s%s%s\n", a.index, a.duration,
                    numbertext(a.cashflow).c_str(), a.start, a.finish,
