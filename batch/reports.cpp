@@ -42,11 +42,11 @@ void reportstatistics(run &r) {
   computestatistics(r);
   const char *format =
       "\n\n Average computation time (seconds)    : %8.3f  (standard deviation : %8.3f)";
-  std::fprintf(r.console, format, static_cast<double>(r.avgtime), r.stddev);
-  std::FILE *out = std::fopen(r.outname, "a");
-  if (out == nullptr) fileerror(r.outname);
-  std::fprintf(out, format, static_cast<double>(r.avgtime), r.stddev);
-  if (std::fclose(out) != 0) fileerror(r.outname);
+  r.screen.print(format, static_cast<double>(r.avgtime), r.stddev);
+  checkedstream out{std::fopen(r.outname, "a")};
+  if (out.f == nullptr) fileerror(r.outname);
+  out.print(format, static_cast<double>(r.avgtime), r.stddev);
+  if (!out.close()) fileerror(r.outname, out.error);
 }
 
 void reportnoneread(const run &r) {

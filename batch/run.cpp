@@ -14,10 +14,11 @@ long long clockms() {
       .count();
 }
 
-void fileerror(const char *name) {
-  int e = errno;
+void fileerror(const char *name) { fileerror(name, errno); }
+
+void fileerror(const char *name, int error) {
   std::fflush(stdout);
-  std::fprintf(stderr, "\nquorrel: %s: %s\n", name, std::strerror(e));
+  std::fprintf(stderr, "\nquorrel: %s: %s\n", name, std::strerror(error));
   std::exit(1);
 }
 

@@ -8,9 +8,12 @@
 //   basename   prefix of every instance file name
 //   prob       number of the instance being processed
 //   starttime  clock reading taken just before the current instance is solved
-//   infofile   the listing file, open for the whole run
+//   infofile   where the cash-flow entries go (a worker's text in memory)
 //   outfile    the results file, open while one instance is processed
-//   console    where the console lines go
+//   console    where the console lines go (a worker's text in memory)
+//   screen     the console itself, every write checked; once a write fails
+//              the console stays quiet and the run goes on with the files
+//   listing    the listing file info.out, open for the whole run
 //   errors     where the reason of a failed instance goes
 //   reasonat   bytes of console text written before that reason (-1: none);
 //              a worker's streams hold one instance, and the reason goes
@@ -23,6 +26,8 @@
 #pragma once
 
 #include <cstdio>
+
+#include "util/safeoutput.h"
 
 namespace quorrel {
 
@@ -42,6 +47,8 @@ struct run {
   std::FILE *console = stdout;
   std::FILE *errors = stderr;
   long reasonat = -1;
+  checkedstream screen{stdout};
+  checkedstream listing;
 
   float sumtime = 0.0f;
   double sumsq = 0.0;
@@ -55,8 +62,11 @@ struct run {
 // Milliseconds of elapsed time since the program started.
 long long clockms();
 
-// Reports that a file of the run cannot be created or opened, with the
-// system's reason, and ends the program with status 1.
+// Reports that a file of the run cannot be created, opened or written, with
+// the system's reason (errno), and ends the program with status 1.
 [[noreturn]] void fileerror(const char *name);
+
+// The same with the reason given.
+[[noreturn]] void fileerror(const char *name, int error);
 
 } // namespace quorrel

@@ -10,6 +10,7 @@
 #include "batch/readinstance.h"
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
+#include "batch/stops.h"
 #include "instance/project.h"
 #include "search/searchstate.h"
 #include "util/runinorder.h"
@@ -87,30 +88,41 @@ void processinstance(run &w, project &p, searchstate &s, held &h) {
 // instance after another writes it, so that a results file that fails leaves
 // the same bytes behind: the listing mark before the results file is opened,
 // then the console line with the reason line in its place, the cash flows and
-// the record. False, with errno set, when the results file cannot be opened or
-// closed.
-bool writeinstance(run &r, const held &h) {
-  std::fprintf(r.infofile, "\n%4d : ", h.prob);
+// the record. The listing is flushed with every instance, so that a failed
+// write of it is found at the instance it belongs to. A console that fails
+// only falls silent. The name of the file that cannot be opened, written or
+// closed, with errno set; nullptr when the instance is written out.
+const char *writeinstance(run &r, const held &h) {
+  r.listing.print("\n%4d : ", h.prob);
+  if (r.listing.failed()) return "info.out";
   std::FILE *out = std::fopen(r.outname, "a");
-  if (out == nullptr) return false;
+  if (out == nullptr) return r.outname;
   const std::size_t head = h.reasonat >= 0 ? static_cast<std::size_t>(h.reasonat) : h.console.used;
-  std::fwrite(h.console.data, 1, head, r.console);
+  r.screen.write(h.console.data, head);
   if (h.errors.used > 0) {
-    std::fflush(r.console);
+    r.screen.flush();
     std::fwrite(h.errors.data, 1, h.errors.used, r.errors);
   }
-  std::fwrite(h.console.data + head, 1, h.console.used - head, r.console);
-  std::fwrite(h.listing.data, 1, h.listing.used, r.infofile);
-  std::fwrite(h.record.data, 1, h.record.used, out);
-  if (std::fclose(out) != 0) return false;
+  r.screen.write(h.console.data + head, h.console.used - head);
+  if (!r.listing.write(h.listing.data, h.listing.used) || !r.listing.flush()) {
+    std::fclose(out);
+    errno = r.listing.error;
+    return "info.out";
+  }
+  checkedstream record{out};
+  record.write(h.record.data, h.record.used);
+  if (!record.close()) {
+    errno = record.error;
+    return r.outname;
+  }
   if (h.found) ++r.nrfound;
   if (h.solved) addtime(r, h.cputime);
-  return true;
+  return nullptr;
 }
 
 } // namespace
 
-void solvebatch(run &r, int workers) {
+int solvebatch(run &r, int workers) {
   const long long first = r.firstprob;
   const long long count = r.lastprob >= first ? r.lastprob - first + 1 : 0;
   if (workers > count) workers = static_cast<int>(count);
@@ -128,6 +140,9 @@ void solvebatch(run &r, int workers) {
   std::unique_ptr<held[]> slots(new held[static_cast<std::size_t>(nrheld)]);
 
   int error = 0;
+  const char *failed = nullptr;
+  int stop = 0;
+  r.prob = r.firstprob - 1;
   auto job = [&](int w, long long k) {
     std::unique_ptr<tables> &t = own[static_cast<std::size_t>(w)];
     if (!t) t = std::make_unique<tables>();
@@ -136,14 +151,18 @@ void solvebatch(run &r, int workers) {
     processinstance(copies[static_cast<std::size_t>(w)], t->p, t->s, h);
   };
   auto take = [&](long long k) {
-    if (writeinstance(r, slots[k % nrheld])) return true;
-    error = errno;
-    return false;
+    failed = writeinstance(r, slots[k % nrheld]);
+    if (failed != nullptr) {
+      error = errno;
+      return false;
+    }
+    r.prob = static_cast<int>(first + k);
+    // A signal ends the run here, between two instances, never inside one.
+    stop = stoppedby();
+    return stop == 0;
   };
-  if (!runinorder(count, workers, job, take)) {
-    errno = error;
-    fileerror(r.outname);
-  }
+  if (!runinorder(count, workers, job, take) && failed != nullptr) fileerror(failed, error);
+  return stop;
 }
 
 } // namespace quorrel

@@ -12,9 +12,12 @@ namespace quorrel {
 // one worker, or one instance, everything runs on the calling thread. Each
 // instance is written out as soon as it and every instance before it are done,
 // and its time is added to the statistics then, so the sums are formed in the
-// order of the numbers. A results file that cannot be opened or closed ends the
-// program with status 1 (fileerror) after the workers have stopped, with every
-// record before it written.
-void solvebatch(run &r, int workers);
+// order of the numbers. A results file that cannot be opened, written or
+// closed, or a listing that cannot be written, ends the program with status 1
+// (fileerror) after the workers have stopped, with every instance before it
+// written. A signal caught by catchstops ends the batch after the instance
+// being written out. Returns that signal, or 0 when every instance was
+// written; prob is then the last instance written (firstprob - 1 for none).
+int solvebatch(run &r, int workers);
 
 } // namespace quorrel
