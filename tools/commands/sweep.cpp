@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/fieldtext.h"
 #include "search/search.h"
 #include "tools/charts/svgtext.h"
 #include "tools/charts/sweepplot.h"
@@ -21,7 +22,7 @@
 #include "tools/cli/spread.h"
 #include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
-#include "tools/reports/solvereport.h"
+#include "tools/reports/rowwriter.h"
 #include "util/runinorder.h"
 
 namespace quorrel {
@@ -153,44 +154,32 @@ void solvepoint(const project &prepared, const instancesetup &setup, point &x, p
   }
 }
 
-// The pctneg and the seed of drawn cash flows, or "given" for each.
-std::string pctnegtext(const instancesetup &u) {
-  return u.given ? "given" : std::to_string(u.pctneg);
-}
-std::string seedtext(const instancesetup &u, int seed) {
-  return u.given ? "given" : std::to_string(seed);
-}
-
-void writecsv(const std::string &file, const instancesetup &u, int seed,
-              const std::vector<point> &points, bool header) {
-  if (header)
-    std::printf("file,deadline,offset,interest,pctneg,cashflowseed,status,npv,nriter,reason\n");
-  for (const point &x : points)
-    std::printf("%s,%d,%d,%s,%s,%s,%s,%s,%s,%s\n", csvfield(file).c_str(), x.deadline, x.offset,
-                numbertext(x.interest).c_str(), pctnegtext(u).c_str(), seedtext(u, seed).c_str(),
-                x.solved ? "optimal" : describe(x.kind).status,
-                x.solved ? numbertext(x.npv).c_str() : "",
-                x.solved ? std::to_string(x.nriter).c_str() : "", csvfield(x.reason).c_str());
+// The fields of a point's row.
+void pointfields(reportrow &w, const std::string &file, const instancesetup &u, int seed,
+                 const point &x) {
+  w.text("file", file);
+  w.value("deadline", std::to_string(x.deadline));
+  w.value("offset", std::to_string(x.offset));
+  w.value("interest", numbertext(x.interest));
+  w.cashflows(u.given, u.pctneg, seed);
+  w.text("status", statustext(x.solved, x.kind));
+  w.value("npv", x.solved ? numbertext(x.npv) : "");
+  w.value("nriter", x.solved ? std::to_string(x.nriter) : "");
+  w.textornull("reason", x.reason);
 }
 
-void writejson(const std::string &file, const instancesetup &u, int seed,
-               const std::vector<point> &points) {
-  const std::string pctneg = u.given ? jsonstring("given") : pctnegtext(u);
-  const std::string cashseed = u.given ? jsonstring("given") : seedtext(u, seed);
-  std::printf("[");
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    const point &x = points[k];
-    std::printf("%s\n  {\"file\": %s, \"deadline\": %d, \"offset\": %d, \"interest\": %s, "
-                "\"pctneg\": %s, \"cashflowseed\": %s, \"status\": %s, \"npv\": %s, \"nriter\": "
-                "%s, \"reason\": %s}",
-                k > 0 ? "," : "", jsonstring(file).c_str(), x.deadline, x.offset,
-                numbertext(x.interest).c_str(), pctneg.c_str(), cashseed.c_str(),
-                jsonstring(x.solved ? "optimal" : describe(x.kind).status).c_str(),
-                x.solved ? numbertext(x.npv).c_str() : "null",
-                x.solved ? std::to_string(x.nriter).c_str() : "null",
-                x.solved ? "null" : jsonstring(x.reason).c_str());
+// The rows of the points, as csv or json.
+void writepoints(const std::string &file, const instancesetup &u, int seed,
+                 const std::vector<point> &points, bool json, bool header) {
+  reportrow first(json);
+  pointfields(first, file, u, seed, point{});
+  rowwriter rows(stdout, first, header);
+  for (const point &x : points) {
+    reportrow w(json);
+    pointfields(w, file, u, seed, x);
+    rows.add(w);
   }
-  std::printf(points.empty() ? "]\n" : "\n]\n");
+  rows.finish();
 }
 
 // What the command line asks of the sweep.
@@ -367,8 +356,7 @@ int sweepcommand(int argc, char **argv) {
                          points.begin() + static_cast<std::ptrdiff_t>(so.sp.to(points.size())));
   solvepoints(prepared, u, capacity, so.sp.jobs, points);
 
-  if (so.json) writejson(file, u, so.t.cashseed, points);
-  else writecsv(file, u, so.t.cashseed, points, so.sp.header());
+  writepoints(file, u, so.t.cashseed, points, so.json, so.sp.header());
   std::fflush(stdout);
 
   const int failed = reportfailed(file, points);

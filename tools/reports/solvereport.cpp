@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "formats/activitylabel.h"
 #include "formats/fieldtext.h"
+#include "tools/reports/rowwriter.h"
 
 namespace quorrel {
 
@@ -30,16 +32,64 @@ const char *certificatetext(const solveresult &r) {
   }
 }
 
-// The pctneg and the seed of drawn cash flows, or "given" for each.
-std::string pctnegtext(const solveresult &r) {
-  return r.given ? "given" : std::to_string(r.pctneg);
-}
-std::string seedtext(const solveresult &r) {
-  return r.given ? "given" : std::to_string(r.cashseed);
+const char *statustext(const solveresult &r) { return statustext(r.solved, r.kind); }
+
+std::string sixdecimals(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6f", x);
+  return buf;
 }
 
-const char *statustext(const solveresult &r) {
-  return r.solved ? "optimal" : describe(r.kind).status;
+// The fields of an instance's row: the certificate in json only with
+// --verify, the chart only with --gantt.
+void resultfields(reportrow &w, const solveresult &r, bool verify, bool charts) {
+  w.text("file", r.file);
+  w.text("status", statustext(r));
+  w.value("activities", r.activities >= 0 ? std::to_string(r.activities) : "");
+  w.value("nriter", r.solved ? std::to_string(r.nriter) : "");
+  w.value("npv", r.solved ? numbertext(r.npv) : "");
+  w.value("deadline", r.deadlineknown ? std::to_string(r.deadline) : "");
+  w.value("offset", r.deadlineknown ? std::to_string(r.offset) : "");
+  w.value("interest", numbertext(r.interest));
+  w.cashflows(r.given, r.pctneg, r.cashseed);
+  w.value("seconds", r.solved ? sixdecimals(r.seconds) : "");
+  if (!w.json || verify) w.textornull("certificate", certificatetext(r));
+  w.textornull("reason", r.reason);
+  if (charts) w.textornull("chart", r.chart);
+}
+
+// The fields of one activity of the schedule, all absent without one; json
+// leaves out an id or a name that the activity does not have.
+void activityfields(reportrow &w, const schedulerow *a) {
+  auto whole = [&](int schedulerow::*v) { return a != nullptr ? std::to_string(a->*v) : ""; };
+  auto real = [&](double schedulerow::*v) { return a != nullptr ? numbertext(a->*v) : ""; };
+  w.value("index", whole(&schedulerow::index));
+  w.value("duration", whole(&schedulerow::duration));
+  w.value("cashflow", real(&schedulerow::cashflow));
+  w.value("start", whole(&schedulerow::start));
+  w.value("finish", whole(&schedulerow::finish));
+  w.value("discounted", real(&schedulerow::discounted));
+  for (auto [key, v] : {std::pair{"id", &schedulerow::id}, std::pair{"name", &schedulerow::name}})
+    if (!w.json || (a != nullptr && !(a->*v).empty())) w.text(key, a != nullptr ? a->*v : "");
+}
+
+// The schedule as a json array of objects, one per activity.
+std::string schedulelist(const solveresult &r) {
+  std::string list = "[";
+  for (std::size_t k = 0; k < r.schedule.size(); ++k) {
+    reportrow a(true);
+    activityfields(a, &r.schedule[k]);
+    list += (k > 0 ? ",\n    {" : "\n    {") + a.fields + "}";
+  }
+  return list + (r.schedule.empty() ? "]" : "\n  ]");
+}
+
+// A row with every column of the run's rows, for the csv header.
+reportrow columns(bool json, bool schedule, bool verify, bool charts) {
+  reportrow w(json);
+  resultfields(w, solveresult{}, verify, charts);
+  if (schedule && !json) activityfields(w, nullptr);
+  return w;
 }
 
 } // namespace
@@ -48,23 +98,14 @@ solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool 
                          bool withcharts, int width, bool header)
     : out(to), format(f), schedule(withschedule), verify(withverify), charts(withcharts),
       filewidth(std::max(width, 4)) {
-  if (!header && format != reportformat::json) return;
-  switch (format) {
-  case reportformat::table:
-    std::fprintf(out, "%-*s  %-13s  %10s  %6s  %12s  %8s  %9s", filewidth, "file", "status",
-                 "activities", "nriter", "npv", "deadline", "time (s)");
-    std::fprintf(out, verify ? "  certificate\n" : "\n");
-    break;
-  case reportformat::csv:
-    std::fprintf(out, "file,status,activities,nriter,npv,deadline,offset,interest,pctneg,"
-                      "cashflowseed,seconds,"
-                      "certificate,reason");
-    if (charts) std::fprintf(out, ",chart");
-    std::fprintf(out,
-                 schedule ? ",index,duration,cashflow,start,finish,discounted,id,name\n" : "\n");
-    break;
-  case reportformat::json: std::fprintf(out, "["); break;
+  if (format != reportformat::table) {
+    rows.emplace(out, columns(format == reportformat::json, schedule, verify, charts), header);
+    return;
   }
+  if (!header) return;
+  std::fprintf(out, "%-*s  %-13s  %10s  %6s  %12s  %8s  %9s", filewidth, "file", "status",
+               "activities", "nriter", "npv", "deadline", "time (s)");
+  std::fprintf(out, verify ? "  certificate\n" : "\n");
 }
 
 void solvereport::add(const solveresult &r) {
@@ -76,12 +117,11 @@ void solvereport::add(const solveresult &r) {
     break;
   case reportformat::json: jsonobject(r); break;
   }
-  ++count;
   std::fflush(out);
 }
 
 void solvereport::finish() {
-  if (format == reportformat::json) std::fprintf(out, count > 0 ? "\n]\n" : "]\n");
+  if (rows) rows->finish();
   std::fflush(out);
 }
 
@@ -118,81 +158,17 @@ void solvereport::tableline(const solveresult &r) {
 }
 
 void solvereport::csvline(const solveresult &r, const schedulerow *a) {
-  std::string line = csvfield(r.file) + "," + csvfield(statustext(r)) + ",";
-  if (r.activities >= 0) line += std::to_string(r.activities);
-  line += ",";
-  line += r.solved ? std::to_string(r.nriter) + "," + numbertext(r.npv) : std::string(",");
-  line += ",";
-  if (r.deadlineknown) line += std::to_string(r.deadline) + "," + std::to_string(r.offset);
-  else line += ",";
-  line += ",";
-  line += numbertext(r.interest) + "," + pctnegtext(r) + "," + seedtext(r) + ",";
-  if (r.solved) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    line += seconds;
-  }
-  line += std::string(",") + certificatetext(r) + "," + csvfield(r.reason);
-  if (charts) {
-    line += ',';
-    line += csvfield(r.chart);
-  }
-  if (schedule) {
-    line += ",";
-    if (a != nullptr)
-      line += std::to_string(a->index) + "," + std::to_string(a->duration) + "," +
-              numbertext(a->cashflow) + "," + std::to_string(a->start) + "," +
-              std::to_string(a->finish) + "," + numbertext(a->discounted) + "," + csvfield(a->id) +
-              "," + csvfield(a->name);
-    else line += ",,,,,,,";
-  }
-  std::fprintf(out, "%s\n", line.c_str());
+  reportrow w(false);
+  resultfields(w, r, verify, charts);
+  if (schedule) activityfields(w, a);
+  rows->add(w);
 }
 
 void solvereport::jsonobject(const solveresult &r) {
-  std::string o = count > 0 ? ",\n  {" : "\n  {";
-  o += "\"file\": " + jsonstring(r.file) + ", \"status\": " + jsonstring(statustext(r));
-  o += ", \"activities\": " + (r.activities >= 0 ? std::to_string(r.activities) : "null");
-  if (r.solved)
-    o += ", \"nriter\": " + std::to_string(r.nriter) + ", \"npv\": " + numbertext(r.npv);
-  else o += ", \"nriter\": null, \"npv\": null";
-  if (r.deadlineknown)
-    o += ", \"deadline\": " + std::to_string(r.deadline) +
-         ", \"offset\": " + std::to_string(r.offset);
-  else o += ", \"deadline\": null, \"offset\": null";
-  o += ", \"interest\": " + numbertext(r.interest) +
-       ", \"pctneg\": " + (r.given ? jsonstring("given") : pctnegtext(r)) +
-       ", \"cashflowseed\": " + (r.given ? jsonstring("given") : seedtext(r));
-  if (r.solved) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    o += std::string(", \"seconds\": ") + seconds;
-  } else {
-    o += ", \"seconds\": null";
-  }
-  if (verify)
-    o += std::string(", \"certificate\": ") +
-         (r.solved ? jsonstring(certificatetext(r)) : std::string("null"));
-  o += ", \"reason\": " + (r.reason.empty() ? std::string("null") : jsonstring(r.reason));
-  if (charts) o += ", \"chart\": " + (r.chart.empty() ? std::string("null") : jsonstring(r.chart));
-  if (schedule) {
-    o += ", \"schedule\": [";
-    for (std::size_t k = 0; k < r.schedule.size(); ++k) {
-      const schedulerow &a = r.schedule[k];
-      o += k > 0 ? ",\n    " : "\n    ";
-      o += "{\"index\": " + std::to_string(a.index) +
-           ", \"duration\": " + std::to_string(a.duration) +
-           ", \"cashflow\": " + numbertext(a.cashflow) + ", \"start\": " + std::to_string(a.start) +
-           ", \"finish\": " + std::to_string(a.finish) +
-           ", \"discounted\": " + numbertext(a.discounted);
-      if (!a.id.empty()) o += ", \"id\": " + jsonstring(a.id);
-      if (!a.name.empty()) o += ", \"name\": " + jsonstring(a.name);
-      o += "}";
-    }
-    o += r.schedule.empty() ? "]" : "\n  ]";
-  }
-  o += "}";
-  std::fprintf(out, "%s", o.c_str());
+  reportrow w(true);
+  resultfields(w, r, verify, charts);
+  if (schedule) w.value("schedule", schedulelist(r));
+  rows->add(w);
 }
 
 } // namespace quorrel

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/fieldtext.h"
 #include "instance/failure.h"
+#include "tools/reports/rowwriter.h"
 
 namespace quorrel {
 
@@ -64,7 +66,7 @@ private:
   reportformat format;
   bool schedule, verify, charts;
   int filewidth;
-  int count = 0;
+  std::optional<rowwriter> rows; // of a csv or json report
 };
 
 } // namespace quorrel
