@@ -13,7 +13,7 @@ namespace quorrel {
 // One row, field by field in column order, for a csv line or a json object.
 class reportrow {
 public:
-  explicit reportrow(bool json) : json(json) {}
+  explicit reportrow(bool asjson) : json(asjson) {}
   // Text: quoted in csv when it must be, a string in json.
   void text(const char *key, const std::string &v);
   // Text that is null in json when it is empty.
