@@ -15,41 +15,12 @@
 #include <nlohmann/json.hpp>
 
 #include "instance/loadfile.h"
-#include "instance/readgpr.h"
 
 namespace quorrel {
 
 namespace {
 
 using json = nlohmann::json;
-
-// Largest magnitude of a cash flow: far beyond any real project, and small
-// enough that a sum of thousands of them stays exact to the cent.
-constexpr double maxcashflow = 1e15;
-
-struct fileactivity {
-  std::string id, name;
-  int dur = 0;
-  double cf = 0.0;
-};
-
-enum lagtype { ss = 1, sf = 2, fs = 3, ff = 4 }; // the instance file's numbers
-
-struct filerelation {
-  int from = 0, to = 0; // positions in the file's activity list
-  int type = fs;
-  bool hasmin = false, hasmax = false;
-  int min = 0, max = 0;
-};
-
-struct projectmodel {
-  std::vector<fileactivity> act;
-  std::vector<filerelation> rel;
-  bool hasdeadline = false, hasinterest = false;
-  int deadline = 0;
-  double interest = 0.0;
-  int start = -1, end = -1; // positions in the activity list, -1 when not given
-};
 
 // Checks one parsed document into a model; the first fault ends it.
 struct checker {
@@ -132,7 +103,7 @@ struct checker {
     std::string where = "activity " + std::to_string(k + 1) + ": ";
     if (!a.is_object()) return fail("%smust be an object, not %s", where.c_str(), a.type_name());
     if (!a.contains("id")) return fail("%sthe key \"id\" is missing", where.c_str());
-    fileactivity x;
+    modelactivity x;
     if (!idtext(a["id"], where, "id", x.id)) return false;
     where = "activity " + std::to_string(k + 1) + " (id \"" + x.id + "\"): ";
     if (!keys(a, where, {"id", "duration", "cashflow", "name"})) return false;
@@ -158,7 +129,7 @@ struct checker {
     if (!r.is_object()) return fail("%smust be an object, not %s", where.c_str(), r.type_name());
     for (const char *key : {"from", "to"})
       if (!r.contains(key)) return fail("%sthe key \"%s\" is missing", where.c_str(), key);
-    filerelation x;
+    modelrelation x;
     std::string from, to;
     if (!idtext(r["from"], where, "from", from) || !idtext(r["to"], where, "to", to)) return false;
     where = "relation " + std::to_string(k + 1) + " (from \"" + from + "\" to \"" + to + "\"): ";
@@ -210,7 +181,8 @@ struct checker {
     }
     if (doc.contains("interest")) {
       m.hasinterest = true;
-      if (!number(doc["interest"], "", "interest", -10.0, 10.0, m.interest)) return false;
+      if (!number(doc["interest"], "", "interest", -maxinterest, maxinterest, m.interest))
+        return false;
     }
     if (doc.contains("start") != doc.contains("end"))
       return fail("start and end come together: the key \"%s\" is missing",
@@ -224,8 +196,9 @@ struct checker {
   }
 };
 
-// Parses and checks the file into `m`.
-bool parsefile(const char *path, projectmodel &m, diagnosis &d) {
+} // namespace
+
+bool readmodel(const char *path, projectmodel &m, diagnosis &d) {
   // A FIFO is not waited for; the parser skips a byte-order mark itself.
   std::string text;
   switch (loadfile(path, text)) {
@@ -264,89 +237,16 @@ bool parsefile(const char *path, projectmodel &m, diagnosis &d) {
   return c.document(doc);
 }
 
-} // namespace
-
 int peekproject(const char *path) {
   projectmodel m;
   diagnosis d;
-  if (!parsefile(path, m, d)) return -1;
-  return static_cast<int>(m.act.size()) + (m.start < 0 ? 2 : 0);
+  if (!readmodel(path, m, d)) return -1;
+  return modelactivities(m);
 }
 
 bool readproject(const char *path, project &p, projectinfo &info, diagnosis &d) {
   projectmodel m;
-  if (!parsefile(path, m, d)) return false;
-  const bool dummies = m.start < 0;
-  const int files = static_cast<int>(m.act.size());
-  const int n = files + (dummies ? 2 : 0);
-  if (n > p.maxact) {
-    p.nract = n;
-    d.set(toomany, "%d activities, more than the %d the tables hold", n, p.maxact);
-    return false;
-  }
-
-  // index[k]: the index of the file's activity k.
-  std::vector<int> index(static_cast<std::size_t>(files));
-  if (dummies) {
-    for (int k = 0; k < files; ++k) index[k] = k + 1;
-  } else {
-    int next = 1;
-    for (int k = 0; k < files; ++k) index[k] = k == m.start ? 0 : k == m.end ? n - 1 : next++;
-  }
-  p.nract = n;
-  p.nrres = 0;
-  p.deadline = 0;
-  p.startnetwork();
-  info = projectinfo{};
-  info.id.assign(static_cast<std::size_t>(n), "");
-  info.name.assign(static_cast<std::size_t>(n), "");
-  for (int i = 0; i < n; ++i) {
-    p.dur[i] = 0;
-    p.cf[i] = 0.0;
-  }
-  for (int k = 0; k < files; ++k) {
-    int i = index[k];
-    p.dur[i] = m.act[k].dur;
-    p.cf[i] = m.act[k].cf;
-    info.id[i] = m.act[k].id;
-    info.name[i] = m.act[k].name;
-  }
-  auto arc = [&](int i, int j) { p.addarc(i, j); };
-  for (const filerelation &r : m.rel) {
-    int i = index[r.from], j = index[r.to];
-    if (r.hasmin) {
-      arc(i, j);
-      addrelation(p, i, j, 1, r.type, r.min);
-      ++info.lags[0][r.type - 1];
-    }
-    if (r.hasmax) {
-      arc(j, i);
-      addrelation(p, i, j, 2, r.type, r.max);
-      ++info.lags[1][r.type - 1];
-    }
-  }
-  if (dummies) {
-    const int end = n - 1;
-    for (int k = 0; k < files; ++k) {
-      arc(0, index[k]);
-      addrelation(p, 0, index[k], 1, ss, 0);
-    }
-    for (int k = 0; k < files; ++k) {
-      arc(index[k], end);
-      addrelation(p, index[k], end, 1, fs, 0);
-    }
-    if (files == 0) {
-      arc(0, end);
-      addrelation(p, 0, end, 1, fs, 0);
-    }
-  }
-  p.settlenetwork();
-  info.relations = static_cast<int>(m.rel.size());
-  info.hasdeadline = m.hasdeadline;
-  info.deadline = m.deadline;
-  info.hasinterest = m.hasinterest;
-  info.interest = m.interest;
-  return true;
+  return readmodel(path, m, d) && buildproject(m, p, info, d);
 }
 
 } // namespace quorrel

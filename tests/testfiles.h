@@ -24,14 +24,18 @@
 #include <thread>
 #include <vector>
 
-// The rows of a csv text without quoted fields, by the names of its header.
+// The rows of a csv text of one line per row, by the names of its header; a
+// field in quotes may hold commas and doubled quotes.
 inline std::vector<std::map<std::string, std::string>> csvrows(const std::string &text) {
   auto split = [](const std::string &l) {
-    std::vector<std::string> f;
-    std::size_t from = 0;
-    for (std::size_t comma; (comma = l.find(',', from)) != std::string::npos; from = comma + 1)
-      f.push_back(l.substr(from, comma - from));
-    f.push_back(l.substr(from));
+    std::vector<std::string> f(1);
+    bool quoted = false;
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      if (l[k] == '"' && quoted && k + 1 < l.size() && l[k + 1] == '"') f.back() += l[++k];
+      else if (l[k] == '"') quoted = !quoted;
+      else if (l[k] == ',' && !quoted) f.emplace_back();
+      else f.back() += l[k];
+    }
     return f;
   };
   std::istringstream lines(text);

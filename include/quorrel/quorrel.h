@@ -11,9 +11,11 @@
 //   if (r.status == quorrel::Status::optimal) ... r.npv, r.starts ...
 //
 // One Project per thread, any number of threads. Nothing here ends the
-// process: a bad file or value is returned as a Failure; a caller's misuse (an
-// index out of range, a relation id that does not exist) throws
-// std::out_of_range or std::invalid_argument, as each function says.
+// process: a bad file or an unsolvable project is returned as a Failure; a
+// caller's misuse (an index out of range, a relation id that does not exist, a
+// value outside what a project file may hold) throws std::out_of_range or
+// std::invalid_argument, as each function says, and leaves the project as it
+// was.
 #pragma once
 
 #include <memory>
@@ -28,7 +30,9 @@ namespace quorrel {
 // FS: S_to - F_from, FF: F_to - F_from lies within [min, max].
 enum class LagType { SS, SF, FS, FF };
 
-// How a solve ends.
+// How a solve ends. A project that cannot be solved for another reason (the
+// end activity has successors in the tree of tight arcs) ends infeasible, with
+// that failure's kind.
 enum class Status { optimal, infeasible, not_connected, unbounded };
 
 // "optimal", "infeasible", "not connected", "unbounded".
@@ -53,7 +57,7 @@ struct Failure {
   explicit operator bool() const { return kind != FailureKind::none; }
 };
 
-// The options of `read`, as quorrel-tool solve takes them.
+// The options of `read`, as quorrel-tool solve takes them, in the same ranges.
 struct ReadOptions {
   int pctneg = 50;                     // percentage of negative drawn cash flows, 0..100
   int cashflow_seed = 0;               // seed of drawn cash flows
@@ -74,7 +78,9 @@ struct Result {
 
 class Project {
 public:
-  // An empty project with this interest rate per time unit.
+  // An empty project with this interest rate per time unit (-10..10, else
+  // std::invalid_argument). A moved-from Project may only be assigned to or
+  // destroyed.
   explicit Project(double interest = 0.01);
   Project(const Project &other);
   Project &operator=(const Project &other);
@@ -83,31 +89,37 @@ public:
   ~Project();
 
   // Building in memory. Indices count 0, 1, 2, ... in the order added.
-  // A duration outside 0..100000 or a cash flow that is not finite throws
-  // std::invalid_argument.
+  // A duration outside 0..100000 or a cash flow that is not finite or beyond
+  // 1e15 in magnitude throws std::invalid_argument.
   int add_activity(int duration, double cashflow = 0.0, const std::string &name = "");
   // A relation with the meaning of a project file's: min <= (type's
-  // difference) <= max; neither given means min = 0. Returns its id. Throws
-  // std::out_of_range for an unknown activity, std::invalid_argument for a lag
-  // outside -100000..100000.
+  // difference) <= max; neither given means min = 0. Returns its id: 0, 1,
+  // 2, ... in the order added, never given twice. Throws std::out_of_range for
+  // an unknown activity, std::invalid_argument for a relation of an activity
+  // to itself, a lag outside -100000..100000 or a min above the max.
   int add_relation(int from, int to, LagType type = LagType::FS, std::optional<int> min = {},
                    std::optional<int> max = {});
   // Throws std::out_of_range for an id that is not a relation of this project.
   void remove_relation(int id);
   // The project's start and end activities; without them a start and an end
   // are added around every activity, as for a project file without them (they
-  // get no index).
+  // get no index). Throws std::out_of_range for an unknown activity,
+  // std::invalid_argument when both are one.
   void set_ends(int start, int end);
 
   int activities() const;
   const std::vector<std::string> &names() const;
   std::vector<double> cashflows() const;
+  // Throws as add_activity does, and std::out_of_range for an unknown activity.
   void set_cashflow(int i, double value);
-  // The deadline of the end's start, or none: the earliest end plus the offset.
+  // The deadline of the end's start (-10000000..10000000), or none: the
+  // earliest end plus the offset (-1000000..1000000, 0 at first). A value
+  // outside throws std::invalid_argument.
   std::optional<int> deadline() const;
   void set_deadline(std::optional<int> deadline);
   int deadline_offset() const;
   void set_deadline_offset(int offset);
+  // Throws std::invalid_argument outside -10..10.
   double interest() const;
   void set_interest(double interest);
 
@@ -127,10 +139,18 @@ private:
 };
 
 // Reads any file that quorrel-tool solve reads (.gpr, .sch, .sm, .json), with
-// the same options. The activities keep the file's order: its first activity
-// is index 0, and the first and last are the project's start and end; a
-// project file's activities are indexed in file order. No project, and the
-// reason in `failure`, when the file cannot be used.
+// the same options, and gives what it gives the file. The activities keep the
+// file's order: an instance file's first activity is index 0, and its first
+// and last are the project's start and end; its relations are its arcs that
+// carry a lag, each a start-to-start minimal lag as quorrel-tool convert --to
+// json writes them, with the ids 0, 1, ... in list order. A project file's
+// activities are indexed in file order, its relations have the ids 0, 1, ...
+// in file order, and its start and end are its own (or added, without an
+// index). No project, and the reason in `failure` (not_found, too_many or
+// bad_file), when the file or the cash-flow file cannot be used; a project
+// that cannot be solved is read, and its solve says why. An option outside its
+// range, cash flows for a project file, both kinds of cash flows, or a count
+// of values unlike the activities' throws std::invalid_argument.
 std::optional<Project> read(const std::string &path, const ReadOptions &options, Failure &failure);
 
 } // namespace quorrel

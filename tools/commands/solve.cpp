@@ -193,7 +193,7 @@ bool loadandsolve(const std::string &file, const toolparams &t, tables &w, insta
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   if (!solved) {
-    nameactivities(u.info, d);
+    if (read) nameactivities(u.info, d); // the loading names its own failures
     r.kind = d.kind;
     r.reason = d.reason;
     out.failed = true;

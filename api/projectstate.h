@@ -1,0 +1,88 @@
+// The state behind one quorrel::Project: what the caller built, the tables it
+// is solved in, and what changed since they were last prepared.
+//
+//   model     the activities in the order added, the relations in the order
+//             added (removed ones taken out), the ends, the deadline and the
+//             rate: exactly what a project file holds, and read as one is
+//   relid     the id of each relation of the model, increasing
+//   nextid    the id the next relation gets
+//   offset    the deadline when the model has none: the earliest end plus this
+//   numbered  failures name activities by their file numbers (index + 1), as
+//             for an instance file that `read` took; otherwise by their ids,
+//             which are the indices for a project built in memory
+//   names     the activities' names, in index order
+//
+// The tables, sized for the largest model so far:
+//   p, s      the project tables and the search state of the solves
+//   u         what the preparation found (deadline, earliest end, rate)
+//   index     the index in the tables of each activity of the model
+//   asread    the earliest starts as read, where every cold solve begins
+//   ready     p and u hold the model as prepared, with the changes below
+//             still to be applied; false after a change of the network or a
+//             preparation that failed
+//   held      a failure of `read`'s preparation, the answer of the next solve
+//             while nothing changes
+//
+// What changed since the last solve (cleared by every solve):
+//   changed.network     a relation or an activity was added or removed, or the ends set
+//   changed.added, changed.removed  the ids of the relations added and removed
+//   changed.cashflows   the activities whose cash flow was set, in call order
+//   changed.deadline, changed.interest
+//
+// The last solve:
+//   optimal   it ended optimal; with nothing changed since, verify checks it
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "instance/failure.h"
+#include "instance/project.h"
+#include "instance/projectmodel.h"
+#include "quorrel/quorrel.h"
+#include "search/searchstate.h"
+#include "tools/loadinstance.h"
+
+namespace quorrel {
+
+struct Project::Impl {
+  explicit Impl(int capacity = 1000) : p(capacity), s(capacity) {}
+
+  projectmodel model;
+  std::vector<int> relid;
+  int nextid = 0;
+  int offset = 0;
+  bool numbered = false;
+  std::vector<std::string> names;
+
+  project p;
+  searchstate s;
+  instancesetup u;
+  std::vector<int> index, asread;
+  bool ready = false;
+  bool holding = false;
+  diagnosis held;
+
+  struct changes {
+    bool network = false, deadline = false, interest = false;
+    std::vector<int> added, removed, cashflows;
+    bool any() const {
+      return network || deadline || interest || !added.empty() || !removed.empty() ||
+             !cashflows.empty();
+    }
+  } changed;
+
+  bool optimal = false;
+
+  // The position in model.rel of relation `id`, or -1.
+  int relationat(int id) const;
+  // Makes p and u the model as prepared, with every change applied; false,
+  // with the reason in `d`, when the project cannot be solved as it is.
+  bool prepare(diagnosis &d);
+  // Keeps what the preparation found, for the later solves.
+  void keepprepared();
+  // `d` as the caller sees it: kind, activities by index, text.
+  Failure failureof(const diagnosis &d) const;
+};
+
+} // namespace quorrel

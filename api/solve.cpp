@@ -1,0 +1,136 @@
+// Solving a Project: the tables prepared from the model as a project file's
+// are, then the program's search on them.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "api/projectstate.h"
+#include "instance/prepare.h"
+#include "search/certificate.h"
+#include "search/search.h"
+
+namespace quorrel {
+
+const char *statusname(Status s) {
+  switch (s) {
+  case Status::optimal: return "optimal";
+  case Status::infeasible: return "infeasible";
+  case Status::not_connected: return "not connected";
+  case Status::unbounded: return "unbounded";
+  }
+  return "infeasible";
+}
+
+void Project::Impl::keepprepared() {
+  index = modelindex(model);
+  asread.assign(p.st.begin(), p.st.begin() + p.nract);
+  ready = true;
+}
+
+bool Project::Impl::prepare(diagnosis &d) {
+  if (holding && !changed.any()) {
+    d = held;
+    return false;
+  }
+  holding = false;
+  if (!ready || changed.network) {
+    ready = false;
+    const int n = modelactivities(model);
+    if (n > p.maxact) { // room for the model, and for some growth beyond it
+      const int capacity = std::max(n, 2 * p.maxact);
+      p = project(capacity);
+      s = searchstate(capacity);
+    }
+    projectinfo info;
+    if (!buildproject(model, p, info, d)) return false;
+    if (numbered) info.id.clear(); // messages keep the file numbers
+    u = instancesetup{};
+    u.info = info;
+    u.activities = p.nract;
+    u.given = true;
+    // As a project file is prepared: its own cash flows, deadline and rate.
+    preparation w;
+    w.keep = true;
+    w.fixeddeadline = model.hasdeadline;
+    w.deadline = model.deadline;
+    w.offset = offset;
+    w.normalised = true;
+    preparedtimes times;
+    if (!quorrel::prepare(p, w, times, d)) {
+      nameactivities(u.info, d);
+      return false;
+    }
+    u.deadlineknown = true;
+    u.deadline = p.deadline;
+    u.offset = times.offset;
+    u.earliestend = times.earliestend;
+    u.earliest = std::move(times.earliest);
+    keepprepared();
+  } else {
+    for (int k : changed.cashflows)
+      p.cf[index[static_cast<std::size_t>(k)]] = model.act[static_cast<std::size_t>(k)].cf;
+  }
+  u.interest = model.interest;
+  // The deadline as a project file gives it, else the earliest end as read
+  // plus the offset, as the preparation takes it.
+  const int rawend = u.deadline - u.offset;
+  const int deadline = model.hasdeadline ? model.deadline : rawend + offset;
+  if (!setdeadline(p, u, deadline, d)) {
+    nameactivities(u.info, d);
+    return false;
+  }
+  return true;
+}
+
+Failure Project::Impl::failureof(const diagnosis &d) const {
+  Failure f;
+  switch (d.kind) {
+  case notfound: f.kind = FailureKind::not_found; break;
+  case toomany: f.kind = FailureKind::too_many; break;
+  case badfile: f.kind = FailureKind::bad_file; break;
+  case infeasible: f.kind = FailureKind::infeasible; break;
+  case notconnected: f.kind = FailureKind::not_connected; break;
+  case unbounded: f.kind = FailureKind::unbounded; break;
+  }
+  f.text = d.reason;
+  return f;
+}
+
+Result Project::solve(bool warm) {
+  (void)warm; // every solve starts from the earliest starts, as warm = false asks
+  Impl &m = *impl;
+  Result r;
+  diagnosis d;
+  m.optimal = false;
+  bool solved = m.prepare(d);
+  if (solved) {
+    for (int i = 0; i < m.p.nract; ++i) m.p.st[i] = m.asread[static_cast<std::size_t>(i)];
+    m.s.fitarcs(m.p.nrarcs());
+    solved = quorrel::solve(m.p, m.s, m.model.interest, d);
+    r.iterations = m.s.nriter;
+    if (!solved) nameactivities(m.u.info, d);
+  }
+  m.changed = Impl::changes{};
+  if (!solved) {
+    r.failure = m.failureof(d);
+    r.status = d.kind == notconnected ? Status::not_connected
+               : d.kind == unbounded  ? Status::unbounded
+                                      : Status::infeasible;
+    return r;
+  }
+  m.optimal = true;
+  r.status = Status::optimal;
+  r.npv = m.s.npv;
+  r.starts.resize(m.index.size());
+  for (std::size_t k = 0; k < m.index.size(); ++k) r.starts[k] = m.p.st[m.index[k]];
+  return r;
+}
+
+bool Project::verify() const {
+  const Impl &m = *impl;
+  if (!m.optimal || m.changed.any()) return false;
+  char why[256] = {};
+  return certify(m.p, m.s, m.model.interest, why, sizeof why);
+}
+
+} // namespace quorrel

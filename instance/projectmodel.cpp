@@ -1,0 +1,90 @@
+#include "instance/projectmodel.h"
+
+#include "instance/readgpr.h"
+
+namespace quorrel {
+
+int modelactivities(const projectmodel &m) {
+  return static_cast<int>(m.act.size()) + (m.start < 0 ? 2 : 0);
+}
+
+std::vector<int> modelindex(const projectmodel &m) {
+  const int files = static_cast<int>(m.act.size());
+  std::vector<int> index(static_cast<std::size_t>(files));
+  if (m.start < 0) {
+    for (int k = 0; k < files; ++k) index[k] = k + 1;
+  } else {
+    const int last = files - 1;
+    int next = 1;
+    for (int k = 0; k < files; ++k) index[k] = k == m.start ? 0 : k == m.end ? last : next++;
+  }
+  return index;
+}
+
+bool buildproject(const projectmodel &m, project &p, projectinfo &info, diagnosis &d) {
+  const bool dummies = m.start < 0;
+  const int files = static_cast<int>(m.act.size());
+  const int n = modelactivities(m);
+  if (n > p.maxact) {
+    p.nract = n;
+    d.set(toomany, "%d activities, more than the %d the tables hold", n, p.maxact);
+    return false;
+  }
+  const std::vector<int> index = modelindex(m);
+  p.nract = n;
+  p.nrres = 0;
+  p.deadline = 0;
+  p.startnetwork();
+  info = projectinfo{};
+  info.id.assign(static_cast<std::size_t>(n), "");
+  info.name.assign(static_cast<std::size_t>(n), "");
+  for (int i = 0; i < n; ++i) {
+    p.dur[i] = 0;
+    p.cf[i] = 0.0;
+  }
+  for (int k = 0; k < files; ++k) {
+    int i = index[k];
+    p.dur[i] = m.act[k].dur;
+    p.cf[i] = m.act[k].cf;
+    info.id[i] = m.act[k].id;
+    info.name[i] = m.act[k].name;
+  }
+  for (const modelrelation &r : m.rel) {
+    int i = index[r.from], j = index[r.to];
+    if (r.hasmin) {
+      p.addarc(i, j);
+      addrelation(p, i, j, 1, r.type, r.min);
+      ++info.lags[0][r.type - 1];
+    }
+    if (r.hasmax) {
+      p.addarc(j, i);
+      addrelation(p, i, j, 2, r.type, r.max);
+      ++info.lags[1][r.type - 1];
+    }
+  }
+  if (dummies) {
+    const int end = n - 1;
+    const int ss = 1, fs = 3;
+    for (int k = 0; k < files; ++k) {
+      p.addarc(0, index[k]);
+      addrelation(p, 0, index[k], 1, ss, 0);
+    }
+    for (int k = 0; k < files; ++k) {
+      p.addarc(index[k], end);
+      addrelation(p, index[k], end, 1, fs, 0);
+    }
+    if (files == 0) {
+      p.addarc(0, end);
+      addrelation(p, 0, end, 1, fs, 0);
+    }
+  }
+  p.settlenetwork();
+  info.relations = static_cast<int>(m.rel.size());
+  info.hasdeadline = m.hasdeadline;
+  info.deadline = m.deadline;
+  info.hasinterest = m.hasinterest;
+  info.interest = m.interest;
+  return true;
+}
+
+} // namespace quorrel
