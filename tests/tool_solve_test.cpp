@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -483,6 +484,34 @@ TEST(ToolSolve, ATinyNegativeTermShowsAsZero) {
       << got.out;
   EXPECT_EQ(got.out.find("-0.00\n"), std::string::npos) << got.out;
   EXPECT_EQ(got.out.find(" -0.00 "), std::string::npos) << got.out;
+}
+
+// A file that is not solved, or whose certificate fails, gets one line on
+// standard error naming it and the fault in every format, so that rows sent
+// to a file or a pipe still leave the reason at the terminal.
+TEST(ToolSolve, EachFaultIsNamedOnStandardErrorInEveryFormat) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", "3 0\n0 1 2 1 3 0\n2 1 3 1 3 0\n0 0\n");
+  writefile(dir.path / "cycle.json",
+            R"({"activities": [{"id": "a", "duration": 3}, {"id": "b", "duration": 2}],
+                "relations": [{"from": "a", "to": "b"}, {"from": "b", "to": "a", "min": 1}]})");
+  for (const char *format : {"table", "csv", "json"}) {
+    SCOPED_TRACE(format);
+    outcome got = runtool(dir.path,
+                          std::string("solve missing.gpr D1.gpr cycle.json --format ") + format);
+    EXPECT_EQ(got.status, 1);
+    const std::string first = "missing.gpr: not a file or folder\n";
+    EXPECT_EQ(got.err.substr(0, first.size()), first);
+    EXPECT_EQ(got.err.substr(first.size()).rfind("cycle.json: a cycle of positive length: ", 0), 0u)
+        << got.err;
+    EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 2) << got.err;
+    got = runtool(dir.path, std::string("solve D1.gpr --verify --break-schedule-for-test "
+                                        "--format ") +
+                                format);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err.rfind("D1.gpr: certificate: ", 0), 0u) << got.err;
+    EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << got.err;
+  }
 }
 
 struct usagecase {

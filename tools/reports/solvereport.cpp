@@ -117,7 +117,16 @@ void solvereport::add(const solveresult &r) {
     break;
   case reportformat::json: jsonobject(r); break;
   }
+  if (format != reportformat::table) sayreason(r);
   std::fflush(out);
+}
+
+// The reason on standard error too, in every format: rows sent to a file or
+// to another program would leave the terminal silent.
+void solvereport::sayreason(const solveresult &r) {
+  if (r.reason.empty()) return;
+  std::fflush(out);
+  std::fprintf(stderr, "%s: %s\n", r.file.c_str(), r.reason.c_str());
 }
 
 void solvereport::finish() {
@@ -135,10 +144,7 @@ void solvereport::tableline(const solveresult &r) {
   else std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
   if (verify) std::fprintf(out, "  %s", r.solved ? certificatetext(r) : "-");
   std::fprintf(out, "\n");
-  if (!r.reason.empty()) {
-    std::fflush(out);
-    std::fprintf(stderr, "%s: %s\n", r.file.c_str(), r.reason.c_str());
-  }
+  sayreason(r);
   if (!r.schedule.empty()) {
     // A project file's activities are named by their ids and names.
     bool named = false;

@@ -61,6 +61,7 @@ private:
   void tableline(const solveresult &r);
   void csvline(const solveresult &r, const schedulerow *a);
   void jsonobject(const solveresult &r);
+  void sayreason(const solveresult &r);
 
   std::FILE *out;
   reportformat format;
