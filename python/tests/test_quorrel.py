@@ -147,10 +147,21 @@ def test_read_equals_the_tool(file, kwargs, options, tmp_path, monkeypatch):
         assert (again.npv, again.starts, again.iterations) == (r.npv, r.starts, r.iterations)
 
 
-def test_a_project_file_keeps_its_names_in_file_order():
-    p = quorrel.read(ROOT / "examples" / "house.json")
-    assert p.names[:2] == ["Building permit", "Site survey"]
-    assert (p.deadline, p.interest) == (130, 0.0003)
+def test_a_project_built_in_memory_equals_its_project_file():
+    path = ROOT / "examples" / "house.json"
+    spec = json.loads(path.read_text())
+    p = quorrel.Project(interest=spec["interest"])
+    index = {}
+    for a in spec["activities"]:
+        index[a["id"]] = p.add_activity(a["duration"], a.get("cashflow", 0.0), a.get("name", ""))
+    for r in spec["relations"]:
+        p.add_relation(index[r["from"]], index[r["to"]], r.get("type", "FS"), r.get("min"),
+                       r.get("max"))
+    p.deadline = spec["deadline"]
+    f = quorrel.read(path)
+    assert (f.names, f.cashflows, f.deadline, f.interest) == (p.names, p.cashflows, 130, 0.0003)
+    mine, theirs = p.solve(), f.solve()
+    assert (mine.npv, mine.starts, mine.iterations) == (theirs.npv, theirs.starts, theirs.iterations)
 
 
 def test_a_missing_file_raises_the_systems_reason(tmp_path):
