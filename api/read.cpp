@@ -96,9 +96,8 @@ std::optional<Project> read(const std::string &path, const ReadOptions &options,
   }
   const int n = static_cast<int>(m.model.act.size());
   if (!options.cashflow_values.empty() && static_cast<int>(options.cashflow_values.size()) != n)
-    throw std::invalid_argument("cashflow_values has " +
-                                std::to_string(options.cashflow_values.size()) +
-                                " values for the " + std::to_string(n) + " activities");
+    throw std::invalid_argument(std::to_string(options.cashflow_values.size()) +
+                                " cash flows given for the " + std::to_string(n) + " activities");
 
   bool ready = prepareinstance(path, t, m.p, m.u, d) && setdeadline(m.p, m.u, m.u.deadline, d);
   if (!ready && (d.kind == notfound || d.kind == toomany || d.kind == badfile)) {
