@@ -69,4 +69,59 @@ TEST(ManualPage, NamesEveryCommandAndOptionOfTheTool) {
   EXPECT_GE(commands, 4) << help;
 }
 
+// The lines between ".nf" and ".fi" in the section `title` of `man`.
+std::string example(const std::string &man, const std::string &title) {
+  std::size_t at = man.find("\n.SH " + title + "\n");
+  EXPECT_NE(at, std::string::npos) << title;
+  std::size_t from = man.find("\n.nf\n", at), to = man.find("\n.fi\n", from);
+  EXPECT_LT(to, man.find("\n.SH ", at + 1)) << "no example in " << title;
+  return man.substr(from + 5, to - from - 4);
+}
+
+// The page describes the project file and the cash-flow csv, each with an
+// example that the tool reads as the page says.
+TEST(ManualPage, ExamplesOfTheProjectFileAndTheCashFlowsAreRead) {
+  const std::string man = page("quorrel-tool.1");
+  tempdir dir;
+  writefile(dir.path / "p.json", example(man, "PROJECT FILES"));
+  outcome got = runtool(dir.path, "solve p.json --format csv");
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_NE(got.out.find("\np.json,optimal,4,"), std::string::npos) << got.out;
+
+  writefile(dir.path / "cf.csv", example(man, "CASH-FLOW FILES"));
+  const std::string d1 = std::string(QUORREL_SOURCE_DIR) + "/examples/D1.gpr";
+  got = runtool(dir.path, "solve '" + d1 + "' --cashflows cf.csv --schedule --format json");
+  EXPECT_EQ(got.status, 0) << got.err;
+  for (const char *given : {"\"index\": 1, \"duration\": ", "\"cashflow\": -1500,",
+                            "\"index\": 2, \"duration\": ", "\"cashflow\": 2400.5,"})
+    EXPECT_NE(got.out.find(given), std::string::npos) << given << " in " << got.out;
+}
+
+// -h is --help for the tool and each command, the help and the page say that
+// a value may follow "=", and a sweep's help speaks of its points.
+TEST(ToolHelp, DashHTheEqualsFormAndTheSweepsPoints) {
+  const std::string tool = std::string("'") + QUORREL_TOOL + "'";
+  for (const char *command : {"", "generate", "convert", "solve", "check", "sweep"}) {
+    SCOPED_TRACE(command);
+    outcome shorthelp = runcommand(".", tool + " " + command + " -h");
+    outcome longhelp = runcommand(".", tool + " " + command + " --help");
+    EXPECT_EQ(shorthelp.status, 0) << shorthelp.err;
+    EXPECT_EQ(shorthelp.out, longhelp.out);
+    EXPECT_FALSE(shorthelp.out.empty());
+  }
+  EXPECT_NE(output(tool + " --help").find("--jobs=4"), std::string::npos);
+  EXPECT_NE(page("quorrel-tool.1").find("--jobs=4"), std::string::npos);
+
+  tempdir dir;
+  const std::string d1 = std::string(QUORREL_SOURCE_DIR) + "/examples/D1.gpr";
+  outcome spaced = runtool(dir.path, "check '" + d1 + "' --deadline-offset 7");
+  outcome joined = runtool(dir.path, "check '" + d1 + "' --deadline-offset=7");
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(joined.out, spaced.out);
+
+  const std::string sweep = output(tool + " sweep --help");
+  EXPECT_NE(sweep.find("parts of the points"), std::string::npos) << sweep;
+  EXPECT_EQ(sweep.find("files"), std::string::npos) << sweep;
+}
+
 } // namespace

@@ -19,8 +19,9 @@ void usage(std::FILE *to) {
                    "  check      report on instance files without solving them\n"
                    "  sweep      solve one instance over a range of deadlines and rates\n"
                    "\n"
-                   "quorrel-tool <command> --help shows the options of a command;\n"
-                   "quorrel-tool --version shows the version.\n");
+                   "quorrel-tool <command> --help (or -h) shows the options of a command;\n"
+                   "quorrel-tool --version shows the version. An option's value follows it\n"
+                   "as the next word or after \"=\": --jobs 4 or --jobs=4.\n");
 }
 
 } // namespace

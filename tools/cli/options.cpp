@@ -71,6 +71,16 @@ bool options::flag(const char *name) {
   return found;
 }
 
+bool options::help() {
+  bool found = flag("help");
+  for (std::size_t k = 0; k < args.size(); ++k)
+    if (!used[k] && args[k] == "-h") {
+      used[k] = true;
+      found = true;
+    }
+  return found;
+}
+
 bool options::given(const char *name) const {
   for (std::size_t k = 0; k < args.size(); ++k) {
     bool inlinevalue = false;

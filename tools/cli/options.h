@@ -25,6 +25,9 @@ public:
   // True when --name is given (without a value).
   bool flag(const char *name);
 
+  // True when --help or -h is given.
+  bool help();
+
   // Each leaves `v` alone when --name is absent and returns true; returns
   // false when the value is missing or malformed or outside lo..hi.
   bool text(const char *name, std::string &v);

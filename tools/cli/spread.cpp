@@ -17,11 +17,20 @@ constexpr int maxjobs = 1024;
 const char *const spreadhelp =
     "  --jobs N             solve on N threads, 1..1024 (all cores); the rows stay in\n"
     "                       input order\n"
-    "  --shard K/N          take only the K-th of N contiguous parts of the files (of a\n"
-    "                       sweep, of its points), for runs on several machines; only\n"
-    "                       part 1 writes the header, so the csv or table outputs of\n"
-    "                       parts 1..N, concatenated in that order, are the output of\n"
-    "                       one run (times aside); a json part is an array of its own\n";
+    "  --shard K/N          take only the K-th of N contiguous parts of the files, for\n"
+    "                       runs on several machines; only part 1 writes the header,\n"
+    "                       so the csv or table outputs of parts 1..N, concatenated in\n"
+    "                       that order, are the output of one run (times aside); a json\n"
+    "                       part is an array of its own\n";
+
+const char *const sweepspreadhelp =
+    "  --jobs N             solve on N threads, 1..1024 (all cores); the rows stay in\n"
+    "                       the order of the points\n"
+    "  --shard K/N          take only the K-th of N contiguous parts of the points (rate\n"
+    "                       by rate, each deadline by deadline), for runs on several\n"
+    "                       machines; only part 1 writes the csv header, so the csv\n"
+    "                       outputs of parts 1..N, concatenated in that order, are the\n"
+    "                       output of one sweep; a json part is an array of its own\n";
 
 bool spread::read(options &o) {
   jobs = usablecores();

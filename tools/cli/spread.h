@@ -27,7 +27,9 @@ struct spread {
   bool header() const { return part == 1; }
 };
 
-// The lines of --help for both options.
+// The lines of --help for both options, of a command over files and of one
+// over the points of a sweep.
 extern const char *const spreadhelp;
+extern const char *const sweepspreadhelp;
 
 } // namespace quorrel

@@ -218,7 +218,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
 
 int checkcommand(int argc, char **argv) {
   options o("check", argc, argv);
-  if (o.flag("help")) {
+  if (o.help()) {
     usage(stdout);
     return 0;
   }

@@ -64,7 +64,7 @@ const char *const usagetext =
     "              whose pair is not listed the other way takes no part, and is\n"
     "              left out); solving the file gives what solving its source gives\n"
     "  --pctneg N  with --to json: the drawn cash flows too, N percent negative\n"
-    "  --help      this text\n"
+    "  -h, --help  this text\n"
     "\n"
     "Exit status: 0 when every file converted, 1 when some did not (each named\n"
     "on standard error) or nothing was written, 2 for a mistake in the command line.\n";
@@ -323,7 +323,7 @@ int writeall(const options &o, const convertoptions &so, const std::vector<conve
 
 int convertcommand(int argc, char **argv) {
   options o("convert", argc, argv);
-  if (o.flag("help")) {
+  if (o.help()) {
     std::fputs(usagetext, stdout);
     return 0;
   }

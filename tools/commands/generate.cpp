@@ -81,7 +81,7 @@ const char *const usagetext =
     "  --parallel P        chance that an arc gets a second minimal lag (default 0.05)\n"
     "  --resources R       resource types, with random values that the program\n"
     "                      skips (default 0)\n"
-    "  --help              this text\n"
+    "  -h, --help          this text\n"
     "\n"
     "Every activity without a predecessor is listed under the start, and every\n"
     "activity without a successor lists the end, finish-to-start 0; so does every\n"
@@ -563,7 +563,7 @@ gprinstance generateone(const settings &s, int number) {
 
 int generatecommand(int argc, char **argv) {
   options o("generate", argc, argv);
-  if (o.flag("help")) {
+  if (o.help()) {
     std::fputs(usagetext, stdout);
     return 0;
   }

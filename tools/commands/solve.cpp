@@ -291,7 +291,7 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
 
 int solvecommand(int argc, char **argv) {
   options o("solve", argc, argv);
-  if (o.flag("help")) {
+  if (o.help()) {
     usage(stdout);
     return 0;
   }

@@ -53,7 +53,7 @@ void usage(std::FILE *to) {
                "\n"
                "Exit status: 0 when every point is solved, 1 when the file cannot be used or a\n"
                "point has no optimum (each said on standard error), 2 for a usage error.\n",
-               spreadhelp);
+               sweepspreadhelp);
 }
 
 // Most points a sweep takes: far more than a plot can show.
@@ -326,7 +326,7 @@ bool writeplot(const std::string &path, const std::string &file, const instances
 
 int sweepcommand(int argc, char **argv) {
   options o("sweep", argc, argv);
-  if (o.flag("help")) {
+  if (o.help()) {
     usage(stdout);
     return 0;
   }
