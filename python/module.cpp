@@ -137,6 +137,11 @@ void setcashflows(pyproject &h, const std::vector<double> &values) {
   }
 }
 
+pyproject copyproject(const pyproject &h) {
+  idle(h);
+  return pyproject{h.p};
+}
+
 std::string projectrepr(const pyproject &h) {
   std::string s = "<quorrel.Project: " + std::to_string(h.p.activities()) +
                   " activities, interest " +
@@ -232,7 +237,7 @@ project is unchanged since. False when the solve was not optimal, when the
 project changed since (an activity, relation, cash flow, deadline or rate),
 or when the project has been solved again since (the project keeps only
 its latest solve's certificate).)")
-      .def("__repr__", &resultrepr);
+      .def("__repr__", &resultrepr, "The status, and the NPV and iterations or the reason.");
 
   py::class_<pyproject>(m, "Project",
                         R"(A project: activities, relations, a deadline and an interest rate.
@@ -369,29 +374,19 @@ An unsolvable project is a Result too (status "infeasible", "not
 connected" or "unbounded", with its reason), never an exception. warm=True
 may start from the latest solve's optimum where that is sound; warm=False
 always solves from the start. The interpreter lock is released meanwhile.)")
+      .def("copy", &copyproject,
+           "An independent copy of the project (its Results stay with this one).")
+      .def("__copy__", &copyproject, "copy.copy(project): the same as project.copy().")
       .def(
-          "copy",
+          "__deepcopy__", [](const pyproject &h, const py::object &) { return copyproject(h); },
+          py::arg("memo"), "copy.deepcopy(project): the same as project.copy().")
+      .def(
+          "__repr__",
           [](const pyproject &h) {
             idle(h);
-            return pyproject{h.p};
+            return projectrepr(h);
           },
-          "An independent copy of the project (its Results stay with this one).")
-      .def("__copy__",
-           [](const pyproject &h) {
-             idle(h);
-             return pyproject{h.p};
-           })
-      .def(
-          "__deepcopy__",
-          [](const pyproject &h, const py::object &) {
-            idle(h);
-            return pyproject{h.p};
-          },
-          py::arg("memo"))
-      .def("__repr__", [](const pyproject &h) {
-        idle(h);
-        return projectrepr(h);
-      });
+          "The count of activities, the rate and the deadline.");
 
   m.def("read", &readproject, py::arg("path"), py::arg("pctneg") = 50, py::arg("cashflow_seed") = 0,
         py::arg("cashflows") = py::none(), py::arg("deadline") = py::none(),
