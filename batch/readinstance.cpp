@@ -41,6 +41,7 @@ int readinstance(run &r, project &p) {
     w.offset = r.dlextra;
     preparedtimes out;
     read = prepare(p, w, out, d);
+    if (read && !out.note.empty()) reportreason(r, ("note: " + out.note).c_str());
   }
   if (!read) {
     if (d.kind == toomany) {

@@ -83,12 +83,12 @@ relationcount countproject(const char *, project &, const projectinfo &info) {
 }
 
 const inputformat formats[] = {
-    {fileformat::gpr, ".gpr", false, readgprfile, peekgpr, countgpr},
-    {fileformat::sch, ".sch", false, readschfile, peeksch, countsch},
-    {fileformat::sm, ".sm", false, readsmfile, peeksm, countsm},
-    {fileformat::json, ".json", true, readproject, peekproject, countproject},
+    {fileformat::gpr, ".gpr", false, true, readgprfile, peekgpr, countgpr},
+    {fileformat::sch, ".sch", false, true, readschfile, peeksch, countsch},
+    {fileformat::sm, ".sm", false, true, readsmfile, peeksm, countsm},
+    {fileformat::json, ".json", true, false, readproject, peekproject, countproject},
 };
-const inputformat otherformat{fileformat::other, "", false, readgprfile, nopeek, countgpr};
+const inputformat otherformat{fileformat::other, "", false, true, readgprfile, nopeek, countgpr};
 
 } // namespace
 

@@ -34,6 +34,10 @@ struct inputformat {
   // The file gives the cash flows, the deadline and the rate itself: no
   // cash flows are drawn for it, nor taken from a CSV file.
   bool givesvalues;
+  // The start marks of the earliest starts count as numbers, as the rules of
+  // the instance files have it (instance/prepare.h); a project file's reader
+  // adds no mark, and an end activity that would start from one is refused.
+  bool marks;
   // Fills nract, nrres, dur and the network (a project file: cf too, and
   // `info`). False, with the reason in `d`, when the file cannot be used.
   bool (*read)(const char *path, project &p, projectinfo &info, diagnosis &d);

@@ -19,12 +19,13 @@ void cashflows(project &p, const preparation &w) {
 
 // The earliest starts once the lags are normalised, into `out`; st is put
 // back as it was.
-bool normalisedstarts(project &p, preparedtimes &out, diagnosis &d) {
+bool normalisedstarts(project &p, const preparation &w, preparedtimes &out, diagnosis &d) {
   std::vector<int> asread(p.st.begin(), p.st.begin() + p.nract);
   for (int i = 0; i < p.nract; ++i) p.st[i] = nostart;
   p.st[0] = 0;
   bool cyclefree = relaxstarts(p, d);
-  if (cyclefree && (!startsatzero(p, d) || !endfromzero(p, "once the lags are normalised", d)))
+  if (cyclefree &&
+      (!startsatzero(p, d) || (!w.marks && !endfromzero(p, "once the lags are normalised", d))))
     return false;
   out.earliestend = p.st[p.nract - 1];
   out.earliest.assign(p.st.begin(), p.st.begin() + p.nract);
@@ -39,13 +40,21 @@ bool prepare(project &p, const preparation &w, preparedtimes &out, diagnosis &d)
   // Lags that push activity 0 already do so here; the search would find no
   // schedule either.
   if (!earlystarts(p, d) || !startsatzero(p, d)) return false;
-  // The deadline comes from the lags as read, before normlags raises any.
-  if (!endfromzero(p, "as read", d)) return false;
+  // The deadline comes from the lags as read, before normlags raises any,
+  // even when it is drawn from a mark.
+  diagnosis why = d;
+  if (!endfromzero(p, "as read", why)) {
+    if (!w.marks) {
+      d = why;
+      return false;
+    }
+    out.note = std::string("the deadline counts from a start mark, as ") + why.reason;
+  }
   out.rawend = p.st[p.nract - 1];
   p.deadline = w.fixeddeadline ? w.deadline : out.rawend + w.offset;
   out.offset = p.deadline - out.rawend;
   normlags(p);
-  return !w.normalised || normalisedstarts(p, out, d);
+  return !w.normalised || normalisedstarts(p, w, out, d);
 }
 
 } // namespace quorrel

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "instance/failure.h"
@@ -30,6 +31,12 @@ struct preparation {
   bool fixeddeadline = false;
   int deadline = 0;
   int offset = 0;
+  // Whether the start marks count as numbers, as the instance files' rules
+  // have it: an end activity whose earliest start as read comes from a mark
+  // gets its deadline from there, with a note. Without (a project file, whose
+  // reader adds no mark) such an instance is refused, as read or once the
+  // lags are normalised.
+  bool marks = true;
   // Also the earliest starts once the lags are normalised (the schedule the
   // search starts from, which it only ever delays), and the failures that
   // they show before any search.
@@ -39,6 +46,9 @@ struct preparation {
 struct preparedtimes {
   int rawend = 0; // the end activity's earliest start, lags as read
   int offset = 0; // the deadline less rawend
+  // Empty, or why the end activity's earliest start as read, and with it the
+  // deadline, comes from a start mark and not from activity 0.
+  std::string note;
   // With `normalised`: the earliest starts once the lags are normalised, and
   // the end activity's among them.
   std::vector<int> earliest;
@@ -48,9 +58,10 @@ struct preparedtimes {
 // Prepares the instance that `p` holds, as `w` says: cf, p.deadline and the
 // normalised lags, and st left as the earliest starts of the lags as read.
 // False, with the reason in `d`, when a cycle of positive length leaves no
-// schedule or lags push activity 0 past 0 (infeasible), or when the end
-// activity's earliest start does not come from activity 0 (endfromzero). A
-// deadline before the earliest end is left for the caller or the search.
+// schedule or lags push activity 0 past 0 (infeasible), or, without
+// w.marks, when the end activity's earliest start does not come from
+// activity 0 (endfromzero). A deadline before the earliest end is left for
+// the caller or the search.
 bool prepare(project &p, const preparation &w, preparedtimes &out, diagnosis &d);
 
 } // namespace quorrel

@@ -117,12 +117,10 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   p.st[0] = 0;
   if (!grown && !relaxstarts(p, d)) return false;
   // Lags into activity 0 can push it past time 0, from which everything is
-  // discounted; then no schedule starts the project at 0.
-  // A grown tree holds every value by tight arcs from activity 0; otherwise
-  // the end's value may be drawn from a start mark, which is no time to
-  // compare with the deadline.
-  if (!startsatzero(p, d) || (!grown && !endfromzero(p, "once the lags are normalised", d)))
-    return false;
+  // discounted; then no schedule starts the project at 0. The end's value is
+  // compared with the deadline even when it is drawn from a start mark, as
+  // the deadline may be.
+  if (!startsatzero(p, d)) return false;
   if (p.st[end] > p.deadline) {
     d.set(infeasible, "the earliest start %d of the end activity lies after the deadline %d",
           p.st[end], p.deadline);

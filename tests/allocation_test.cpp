@@ -59,9 +59,9 @@ TEST(Solve, AllocatesNothingOnceTheInstanceIsRead) {
       // normlags raises the lag out of activity 1: a cycle of length 3.
       {"a cycle once the lags are normalised",
        "3 0\n0 2 2 1 1 -5 3 1 3 0\n1 2 1 1 1 3 3 1 3 0\n0 0\n", 50, 0, 0.01, "infeasible"},
-      // The end waits for activity 2, which nothing lists.
+      // The end waits for activity 2, which nothing lists, past the deadline.
       {"the end pushed from an unreached activity", "3 0\n0 1 3 1 1 0\n5000 1 3 1 5 0\n0 0\n", 50,
-       0, 0.01, "not connected"},
+       0, 0.01, "infeasible"},
       {"the deadline not met", "3 0\n0 1 2 1 3 0\n5 1 3 1 2 0\n0 0\n", 50, 0, 0.01, "infeasible"},
       {"an activity not joined by tight arcs", "3 0\n0 1 3 1 3 0\n2 1 3 1 3 0\n0 0\n", 50, 0, 0.01,
        "not connected"},

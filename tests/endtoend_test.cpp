@@ -79,7 +79,7 @@ struct goldencase {
   std::vector<std::pair<const char *, const char *>> files; // name in the run, fixture
   const char *answers;
   int status;
-  const char *errors; // {folder} stands for the run's directory
+  std::string errors; // {folder} stands for the run's directory
   const char *golden;
 };
 
@@ -115,6 +115,29 @@ TEST_P(Golden, RunMatchesItsFiles) {
 // 2 iterations. D4 does not exist.
 //
 // AFirstNumberAboveTheLastReadsNothing: D4 and D5 are there, the range 5..4 is empty.
+//
+// EndFromTheStartMark: in neither instance does the end activity's earliest
+// start as read come from activity 1, and the deadline counts from the mark
+// -999 as the numbers fall. D1: activity 2 lies 1500 before activity 1, so it
+// keeps its mark and the end starts at -999 + 1000 = 1; D2: the end's only
+// relation has lag type 5 and gives no lag, so the end keeps -999. Once the
+// lags are normalised the end starts at 1000 (D1) and 2 (D2): the offset 10
+// leaves no feasible schedule (deadlines 11 and -989), the offset 1001 gives
+// the deadlines 1002 and 2. Activity 2 (cash flow -239) then finishes at 2 in
+// both: in D1 it starts at most 1000 before the end, in D2 (duration 2) it
+// ends no later than the end starts. npv = -239 exp(-0.01 * 2) = -234.27,
+// 2 iterations. A note on standard error says why the deadline counts from a
+// mark.
+// The notes of EndFromTheStartMark.
+const std::string marknote1 =
+    "D1.gpr: note: the deadline counts from a start mark, as the end activity has no earliest "
+    "start as read: it comes through activity 2, which is placed too far before activity 1 by the "
+    "lags that lead to it\n";
+const std::string marknote2 =
+    "D2.gpr: note: the deadline counts from a start mark, as the end activity has no earliest "
+    "start as read: it is not reached from activity 1 by a chain of lags; line 3: the relation of "
+    "activity 2 to 3 has lag type 5, outside 1..4, and gives no lag\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Batch, Golden,
     testing::Values(goldencase{"AMissingInstance",
@@ -129,6 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
                                0,
                                "",
                                "solved"},
+                    goldencase{"EndFromTheStartMarkWithOffset10",
+                               {{"D1.gpr", "markedD1.gpr"}, {"D2.gpr", "markedD2.gpr"}},
+                               "1\n2\n50\n10\n0.01\n",
+                               0,
+                               marknote1 +
+                                   "D1.gpr: the earliest start 1000 of the end activity lies "
+                                   "after the deadline 11\n" +
+                                   marknote2 +
+                                   "D2.gpr: the earliest start 2 of the end activity lies after "
+                                   "the deadline -989\n",
+                               "marked10"},
+                    goldencase{"EndFromTheStartMarkWithOffset1001",
+                               {{"D1.gpr", "markedD1.gpr"}, {"D2.gpr", "markedD2.gpr"}},
+                               "1\n2\n50\n1001\n0.01\n",
+                               0,
+                               marknote1 + marknote2,
+                               "marked1001"},
                     goldencase{"AFirstNumberAboveTheLastReadsNothing",
                                {{"D4.gpr", "D1.gpr"}, {"D5.gpr", "D1.gpr"}},
                                "5\n4\n50\n3\n0.01\n",

@@ -60,6 +60,9 @@ struct fault {
   int offset = 0;
   int pctneg = 100;
   const char *interest = "0.01";
+  // The note on standard error before the reason, after "D1.gpr: note: ";
+  // nullptr: none.
+  const char *note = nullptr;
   bool usual() const { return offset == 0 && pctneg == 100 && std::string(interest) == "0.01"; }
 };
 
@@ -148,41 +151,42 @@ const fault faults[] = {
      "the lags into the start activity (file number 1) make it start after 0: they come from "
      "activity 3, which is placed too far before activity 1 by the lags that lead to it",
      true},
-    // Nothing gives the end a start from activity 1 as read, so no deadline
-    // can be taken from it, however large the offset: a relation of a lag type
-    // or kind outside the table, or none at all. The reason names the first
-    // such relation.
-    {"EndNotReachedByALagOfType5", "3 0\n0 1 2 1 1 0\n2 1 3 1 5 2\n0 0\n", "not connected",
-     "network not connected",
-     "the end activity has no earliest start as read: it is not reached from activity 1 by a "
-     "chain of lags; line 3: the relation of activity 2 to 3 has lag type 5, outside 1..4, and "
-     "gives no lag",
-     true, 5000},
-    {"EndNotReachedByALagOfKind0", "3 0\n0 1 2 1 1 0\n2 1\n3 0 1 2\n0 0\n", "not connected",
-     "network not connected",
-     "the end activity has no earliest start as read: it is not reached from activity 1 by a "
-     "chain of lags; line 4: the relation of activity 2 to 3 has lag kind 0, outside 1..2, and "
-     "gives no lag",
-     true},
+    // Nothing gives the end a start from activity 1 as read: a relation of a
+    // lag type or kind outside the table, or none at all. The end keeps its
+    // mark -999, the deadline is the offset less 999, and a note names the
+    // first such relation.
+    {"EndNotReachedByALagOfType5", "3 0\n0 1 2 1 1 0\n2 1 3 1 5 2\n0 0\n", "infeasible",
+     "no feasible schedule",
+     "the earliest start 2 of the end activity lies after the deadline -999", true, 0, 100, "0.01",
+     "the deadline counts from a start mark, as the end activity has no earliest start as read: "
+     "it is not reached from activity 1 by a chain of lags; line 3: the relation of activity 2 to "
+     "3 has lag type 5, outside 1..4, and gives no lag"},
+    {"EndNotReachedByALagOfKind0", "3 0\n0 1 2 1 1 0\n2 1\n3 0 1 2\n0 0\n", "infeasible",
+     "no feasible schedule",
+     "the earliest start 2 of the end activity lies after the deadline -999", true, 0, 100, "0.01",
+     "the deadline counts from a start mark, as the end activity has no earliest start as read: "
+     "it is not reached from activity 1 by a chain of lags; line 4: the relation of activity 2 to "
+     "3 has lag kind 0, outside 1..2, and gives no lag"},
+    // Nothing lists the end: it is not reached, and the tree cannot reach it.
     {"EndNotListed", "3 0\n0 1 2 1 1 0\n2 0\n0 0\n", "not connected", "network not connected",
-     "the end activity has no earliest start as read: it is not reached from activity 1 by a "
-     "chain of lags",
-     true},
+     "activity 3 is not joined to activity 1 by a chain of tight arcs", true, 0, 100, "0.01",
+     "the deadline counts from a start mark, as the end activity has no earliest start as read: "
+     "it is not reached from activity 1 by a chain of lags"},
     // Nothing lists activity 2, whose relation of type 5 to the end gives no
-    // lag as read; normlags raises that lag to its duration 5000, and the end
-    // would wait for a start activity 2 does not have. The search, which finds
-    // this, does not know the reader's note.
-    {"EndPushedFromAnUnreachedActivity", "3 0\n0 1 3 1 1 0\n5000 1 3 1 5 0\n0 0\n", "not connected",
-     "network not connected",
-     "the end activity has no earliest start once the lags are normalised: it comes through "
-     "activity 2, which is not reached from activity 1 by a chain of lags",
-     true},
-    // Activity 2 lies 1500 before activity 1, and the end 2000 after it.
+    // lag as read, so the deadline is 0; normlags raises that lag to its
+    // duration 5000, and the end waits for activity 2's mark: -999 + 5000.
+    {"EndPushedFromAnUnreachedActivity", "3 0\n0 1 3 1 1 0\n5000 1 3 1 5 0\n0 0\n", "infeasible",
+     "no feasible schedule",
+     "the earliest start 4001 of the end activity lies after the deadline 0", true},
+    // Activity 2 lies 1500 before activity 1, and the end 2000 after it: the
+    // end's start as read is -999 + 2000, once normalised 0 + 2000.
     {"EndThroughAnActivityPlacedTooEarly", "3 0\n0 1 2 1 1 -1500\n0 1 3 1 1 2000\n0 0\n",
      "infeasible", "no feasible schedule",
-     "the end activity has no earliest start as read: it comes through activity 2, which is "
-     "placed too far before activity 1 by the lags that lead to it",
-     true},
+     "the earliest start 2000 of the end activity lies after the deadline 1001", true, 0, 100,
+     "0.01",
+     "the deadline counts from a start mark, as the end activity has no earliest start as read: "
+     "it comes through activity 2, which is placed too far before activity 1 by the lags that "
+     "lead to it"},
     // Activity 2 lists the end with a start-to-finish lag of 0: the end may start
     // at 0, so the deadline is 0. normlags then makes the end wait until 2 has
     // finished at 5, after the deadline.
@@ -196,9 +200,9 @@ const fault faults[] = {
     // Activity 3 is listed only with a maximal lag, which limits 2 and not 3.
     {"ReachedOnlyByMaximalLag", "4 0\n0 1 2 1 3 0\n1 1 3 2 1 5\n1 1 4 1 3 0\n0 0\n",
      "not connected", "network not connected",
-     "the end activity has no earliest start as read: it comes through activity 3, which is not "
-     "reached from activity 1 by a chain of lags",
-     true},
+     "activity 3 is not joined to activity 1 by a chain of tight arcs", true, 0, 100, "0.01",
+     "the deadline counts from a start mark, as the end activity has no earliest start as read: "
+     "it comes through activity 3, which is not reached from activity 1 by a chain of lags"},
     // The end activity lists activity 2, which the tree then reaches through it.
     {"EndActivityHasSuccessors", "3 0\n0 1 3 1 3 0\n3 0\n0 1 2 1 1 0\n", "bad file",
      "problem file malformed", "the end activity has successors", true},
@@ -230,7 +234,8 @@ TEST_P(BrokenFile, IsReportedAndTheRunEnds) {
   EXPECT_EQ(readfile(dir.work() / "output.txt"),
             std::string("\n    1    ") + c.record + nostatistics);
   if (c.reason != nullptr) {
-    EXPECT_EQ(r.err, std::string("D1.gpr: ") + c.reason + "\n");
+    EXPECT_EQ(r.err, (c.note != nullptr ? std::string("D1.gpr: note: ") + c.note + "\n" : "") +
+                         "D1.gpr: " + c.reason + "\n");
   }
   const std::string entries = listingline(readfile(dir.work() / "info.out"));
   if (c.drawn) EXPECT_EQ(entries.rfind("(0/0) (1/", 0), 0u) << entries;
@@ -301,7 +306,9 @@ TEST(Faults, TheRunGoesOnAfterEachFailure) {
     char record[160];
     std::snprintf(record, sizeof record, "\n%5d    %s", prob, c.record);
     expected += record;
-    if (c.reason != nullptr) reasons += "D" + std::to_string(prob) + ".gpr: " + c.reason + "\n";
+    const std::string name = "D" + std::to_string(prob) + ".gpr: ";
+    if (c.note != nullptr) reasons += name + "note: " + c.note + "\n";
+    if (c.reason != nullptr) reasons += name + c.reason + "\n";
     ++prob;
     writefile(dir.work() / ("D" + std::to_string(prob) + ".gpr"), goodfile);
     std::snprintf(record, sizeof record, "\n%5d     2  -234.27 ", prob);

@@ -341,13 +341,13 @@ TEST(Readgpr, EveryInstanceStartsFromAFreshLagMatrix) {
 // earliest starts and the deadline from the lags as read, then the normalised lags.
 TEST(Readinstance, EarliestStartsAndDeadline) {
   // An end activity whose earliest start does not come from activity 1 keeps
-  // a value drawn from the start mark: no deadline is taken from it, and the
-  // instance is reported with the reason, which shows no such value.
+  // a value drawn from the start mark -999, and the deadline counts from it;
+  // a note on standard error says why.
   struct row {
     const char *what, *file;
     std::vector<int> st;
     int deadline;
-    const char *reason; // nullptr: read and to be solved
+    const char *note; // after "D1.gpr: note: "; nullptr: none
   };
   const row rows[] = {
       {"chain, finish-to-start 0, dur[1] = 5",
@@ -357,16 +357,16 @@ TEST(Readinstance, EarliestStartsAndDeadline) {
        nullptr},
       {"end activity that nothing reaches",
        "3 0\n0 1 2 1 3 0\n5 0\n0 0\n",
-       {},
-       0,
-       "D1.gpr: the end activity has no earliest start as read: it is not reached from activity 1 "
-       "by a chain of lags\n"},
+       {0, 0, -999},
+       3 - 999,
+       "the deadline counts from a start mark, as the end activity has no earliest start as read: "
+       "it is not reached from activity 1 by a chain of lags"},
       {"a listed pair with only a maximal lag keeps nolag in the listed direction",
        "3 0\n0 1 2 2 1 4\n5 1 3 1 3 0\n0 0\n",
-       {},
-       0,
-       "D1.gpr: the end activity has no earliest start as read: it comes through activity 2, "
-       "which is not reached from activity 1 by a chain of lags\n"},
+       {0, -999, -999 + 5},
+       -999 + 5 + 3,
+       "the deadline counts from a start mark, as the end activity has no earliest start as read: "
+       "it comes through activity 2, which is not reached from activity 1 by a chain of lags"},
       {"the largest over all chains wins, listed twice or not",
        "4 0\n0 2 2 1 3 0 3 1 3 0\n2 2 3 1 3 1 3 1 1 -2\n4 1 4 1 3 0\n0 0\n",
        {0, 0, 3, 7},
@@ -388,17 +388,12 @@ TEST(Readinstance, EarliestStartsAndDeadline) {
     int result = readinstance(rn, p);
     std::string console = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
-    if (r.reason == nullptr) {
-      EXPECT_EQ(result, 1) << r.what;
-      EXPECT_EQ(console, "\n       D1") << r.what;
-      EXPECT_EQ(err, "") << r.what;
-      EXPECT_EQ(std::vector<int>(p.st.begin(), p.st.begin() + p.nract), r.st) << r.what;
-      EXPECT_EQ(p.deadline, r.deadline) << r.what;
-    } else {
-      EXPECT_EQ(result, 0) << r.what;
-      EXPECT_EQ(console, "\n       D1\t\t\t\t\t not connected") << r.what;
-      EXPECT_EQ(err, r.reason) << r.what;
-    }
+    EXPECT_EQ(result, 1) << r.what;
+    EXPECT_EQ(console, "\n       D1") << r.what;
+    EXPECT_EQ(err, r.note != nullptr ? std::string("D1.gpr: note: ") + r.note + "\n" : "")
+        << r.what;
+    EXPECT_EQ(std::vector<int>(p.st.begin(), p.st.begin() + p.nract), r.st) << r.what;
+    EXPECT_EQ(p.deadline, r.deadline) << r.what;
     std::fclose(rn.infofile);
     std::fclose(rn.outfile);
   }

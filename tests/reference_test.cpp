@@ -28,6 +28,7 @@
 #include "instance/cashflow.h"
 #include "instance/earlystarts.h"
 #include "instance/numberreader.h"
+#include "instance/prepare.h"
 #include "instance/readgpr.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
@@ -488,9 +489,17 @@ void drawall(project &p, int pctneg) {
   return ::testing::AssertionSuccess();
 }
 
+// What a series of comparisons came to.
+struct tally {
+  int solved = 0, iterations = 0;
+  int marked = 0, markedsolved = 0; // the end's earliest start as read from a start mark
+};
+
 // One instance, both sides, step by step; then the program's solve() alone
-// from the same start must end where the reference ended.
-void compare(sides &x, const std::string &text, const setting &g, int &solved, int &iterations) {
+// from the same start must end where the reference ended. The program
+// prepares the instance with the routine it uses (cash flows, earliest
+// starts, deadline, normalised lags), the reference step by step.
+void compare(sides &x, const std::string &text, const setting &g, tally &t) {
   ref::instance &a = *x.a;
   project &b = *x.b;
   ASSERT_TRUE(ref::parse(a, text));
@@ -502,15 +511,26 @@ void compare(sides &x, const std::string &text, const setting &g, int &solved, i
   std::copy(b.cf.begin(), b.cf.begin() + b.nract, a.cf.begin());
   ASSERT_TRUE(sametables(a, b, true));
   bool fa = ref::earlystarts(a);
-  bool fb = earlystarts(b, d);
-  ASSERT_EQ(fa, fb);
+  preparation w;
+  w.pctneg = g.pctneg;
+  w.offset = g.dlextra;
+  preparedtimes times;
+  bool fb = prepare(b, w, times, d);
+  // Lags into activity 0 that push it past 0 end the program's instance
+  // here, the search would find no schedule either.
+  if (fa && !fb && a.st[0] > 0) {
+    ASSERT_EQ(d.kind, failure::infeasible) << d.reason;
+    return;
+  }
+  ASSERT_EQ(fa, fb) << d.reason;
   if (!fa) return;
   ASSERT_TRUE(sameschedule(a, b, "earlystarts"));
   a.deadline = a.st[a.nract - 1] + g.dlextra;
-  b.deadline = b.st[b.nract - 1] + g.dlextra;
+  ASSERT_EQ(b.deadline, a.deadline);
   ref::normlags(a);
-  normlags(b);
   ASSERT_TRUE(sametables(a, b, false));
+  const bool marked = !times.note.empty();
+  t.marked += marked;
 
   ref::state &sa = *x.sa;
   searchstate &sb = *x.sb;
@@ -556,8 +576,67 @@ void compare(sides &x, const std::string &text, const setting &g, int &solved, i
   ASSERT_EQ(std::memcmp(&sb.npv, &va, sizeof va), 0);
   ASSERT_TRUE(sameschedule(a, b, "solve"));
   ASSERT_TRUE(sametree(b.nract, sa, sb, "solve"));
-  ++solved;
-  iterations += sa.nriter;
+  ++t.solved;
+  t.markedsolved += marked;
+  t.iterations += sa.nriter;
+}
+
+// `text` with its relations changed as the cases of the end activity that
+// takes its earliest start from a start mark need: relations of lag kind 0 or
+// lag type 5 (each lists its successor and gives no lag), at times all those
+// into the end; and one activity pulled thousands of units before activity 1
+// (every relation into it, and one more from activity 1, a start-to-start
+// minimal lag of minus that much), so that it keeps its mark, with a lag to
+// the end at least as long, so that the end counts from there.
+std::string mutated(const std::string &text, testinstances::testrng &rng) {
+  struct rel {
+    int succ, kind, type, lag;
+  };
+  std::istringstream in(text);
+  int nract = 0, nrres = 0;
+  in >> nract >> nrres;
+  std::vector<int> res(static_cast<std::size_t>(nrres)), dur(nract);
+  for (int &r : res) in >> r;
+  std::vector<std::vector<int>> actres(nract, std::vector<int>(res.size()));
+  std::vector<std::vector<rel>> rels(nract);
+  for (int i = 0; i < nract; ++i) {
+    int m = 0;
+    in >> dur[i];
+    for (int &r : actres[i]) in >> r;
+    in >> m;
+    rels[i].resize(m);
+    for (rel &r : rels[i]) in >> r.succ >> r.kind >> r.type >> r.lag;
+  }
+  const int end = nract - 1;
+  auto nolag = [&](rel &r) {
+    if (rng.chance(50)) r.kind = 0;
+    else r.type = 5;
+  };
+  const int nolagpct = rng.chance(60) ? rng.between(1, 20) : 0;
+  const bool endunreached = rng.chance(30);
+  for (auto &list : rels)
+    for (rel &r : list)
+      if ((endunreached && r.succ - 1 == end) || rng.chance(nolagpct)) nolag(r);
+  if (nract > 3 && rng.chance(60)) {
+    const int v = rng.between(1, nract - 2), pull = rng.between(1000, 6000);
+    for (auto &list : rels)
+      for (rel &r : list)
+        if (r.succ - 1 == v) r = {v + 1, 1, 1, -pull};
+    rels[0].push_back({v + 1, 1, 1, -pull});
+    rels[v].push_back({end + 1, 1, 1, pull + rng.between(0, 3000)});
+  }
+  std::ostringstream out;
+  out << nract << " " << nrres;
+  for (int r : res) out << " " << r;
+  for (int i = 0; i < nract; ++i) {
+    out << "\n" << dur[i];
+    for (int r : actres[i]) out << " " << r;
+    out << " " << rels[i].size();
+    for (const rel &r : rels[i])
+      out << "  " << r.succ << " " << r.kind << " " << r.type << " " << r.lag;
+  }
+  out << "\n";
+  return out.str();
 }
 
 // The shapes of the generated instances: dense and sparse, short and long
@@ -586,6 +665,7 @@ setting randomsetting(testinstances::testrng &rng) {
 struct seriescase {
   const char *name;
   int count, minact, maxact;
+  bool mutate = false; // instances changed by `mutated`, offsets below and above 999
 };
 
 class Reference : public ::testing::TestWithParam<seriescase> {};
@@ -595,19 +675,30 @@ TEST_P(Reference, SameTablesAfterEveryStep) {
   const seriescase &c = GetParam();
   sides x(std::max(1000, c.maxact));
   testinstances::testrng rng(static_cast<std::uint64_t>(c.maxact * 7919 + c.count));
-  int solved = 0, iterations = 0;
+  tally t;
+  static const int markoffsets[] = {0, 10, 500, 998, 1000, 1500, 3000, 7000};
   for (int k = 0; k < c.count; ++k) {
     int n = rng.between(c.minact, c.maxact);
     std::string text = testinstances::generategpr(randomshape(rng, n), rng.next());
-    compare(x, text, randomsetting(rng), solved, iterations);
+    setting g = randomsetting(rng);
+    if (c.mutate) {
+      text = mutated(text, rng);
+      g.dlextra = markoffsets[rng.below(8)];
+    }
+    compare(x, text, g, t);
     if (::testing::Test::HasFatalFailure()) {
       ADD_FAILURE() << "instance " << k << ":\n" << (text.size() < 4000 ? text : "(large)");
       return;
     }
   }
-  // Most instances must get through to an optimum, or the comparison is hollow.
-  EXPECT_GT(solved, c.count * 8 / 10);
-  EXPECT_GT(iterations, solved);
+  // Most instances must get through to an optimum, or the comparison is
+  // hollow; of the mutated ones, many have no schedule, and some that take
+  // the deadline from a start mark must be solved.
+  EXPECT_GT(t.solved, c.mutate ? c.count / 4 : c.count * 8 / 10);
+  EXPECT_GT(t.iterations, t.solved);
+  if (c.mutate) {
+    EXPECT_GT(t.markedsolved, 0) << t.marked << " marked";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, Reference,
@@ -615,7 +706,9 @@ INSTANTIATE_TEST_SUITE_P(Series, Reference,
                                            seriescase{"small", 2000, 13, 120},
                                            seriescase{"medium", 300, 121, 500},
                                            seriescase{"large", 30, 900, 1000},
-                                           seriescase{"huge", 4, 5001, 7000}),
+                                           seriescase{"huge", 4, 5001, 7000},
+                                           seriescase{"markedtiny", 2000, 3, 12, true},
+                                           seriescase{"markedsmall", 600, 13, 120, true}),
                          [](const auto &tp) { return std::string(tp.param.name); });
 
 // The benchmark sets, when they are there: UBO500 at the program's capacity,
@@ -628,7 +721,8 @@ TEST(ReferenceBenchmarks, SameTablesOnUbo) {
   const setting settings[] = {{50, 10, 0.01}, {50, 1000, 0.05}};
   for (const char *set : {"UBO500", "UBO1000"}) {
     sides x(1002);
-    int solved = 0, iterations = 0, files = 0;
+    tally t;
+    int files = 0;
     for (int number = 1; number <= 90 && files < 12; number += 7) {
       std::string text;
       bool found = false;
@@ -643,7 +737,7 @@ TEST(ReferenceBenchmarks, SameTablesOnUbo) {
       if (!found) continue;
       ++files;
       for (const setting &g : settings) {
-        compare(x, text, g, solved, iterations);
+        compare(x, text, g, t);
         if (::testing::Test::HasFatalFailure()) {
           ADD_FAILURE() << set << " PSP" << number;
           return;
@@ -651,7 +745,7 @@ TEST(ReferenceBenchmarks, SameTablesOnUbo) {
       }
     }
     EXPECT_GT(files, 0) << set;
-    EXPECT_EQ(solved, 2 * files) << set;
+    EXPECT_EQ(t.solved, 2 * files) << set;
   }
 }
 

@@ -166,23 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {"deadline", "0 with offset 0: cannot be met (the smallest offset that can: 5)"},
                    {"verdict", "cannot be solved: infeasible"}}},
         // A relation of lag type 5 gives no lag, so nothing leads to the end as
-        // read: there is no earliest end for a deadline or an offset, whatever
-        // the offset asked for.
+        // read: it keeps its mark -999, from which the offset counts, and a note
+        // says so.
         checkcase{"EndNotReachedAsRead",
                   "3 0\n"
                   "0 1  2 1 1 0\n"
                   "2 1  3 1 5 2\n"
                   "0 0\n",
                   2000,
-                  1,
+                  0,
                   {{"other kind or type (no lag)",
                     "1, the first on line 3: the relation of activity 2 to 3 has lag type 5, "
                     "outside 1..4, and gives no lag"},
-                   {"verdict", "cannot be solved: not connected (the end activity has no earliest "
-                               "start as read: it is not reached from activity 1 by a chain of "
-                               "lags; line 3: the relation of activity 2 to 3 has lag type 5"}}},
+                   {"earliest end", "-999 (lags as read), 2 (lags normalised)"},
+                   {"note", "the deadline counts from a start mark, as the end activity has no "
+                            "earliest start as read: it is not reached from activity 1 by a chain "
+                            "of lags; line 3: the relation of activity 2 to 3 has lag type 5"},
+                   {"deadline",
+                    "1001 with offset 2000: can be met (the smallest offset that can: 1001)"},
+                   {"verdict", "ready to solve"}}},
         // Activity 2 lies 1500 before activity 1, further than any start the
-        // search takes, and the end 2000 after it.
+        // search takes, and the end 2000 after it: as read -999 + 2000.
         checkcase{"EndThroughAnActivityPlacedTooEarly",
                   "3 0\n"
                   "0 1  2 1 1 -1500\n"
@@ -190,9 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 0\n",
                   0,
                   1,
-                  {{"verdict", "cannot be solved: infeasible (the end activity has no earliest "
-                               "start as read: it comes through activity 2, which is placed too "
-                               "far before activity 1 by the lags that lead to it)"}}},
+                  {{"earliest end", "1001 (lags as read), 2000 (lags normalised)"},
+                   {"note", "the deadline counts from a start mark, as the end activity has no "
+                            "earliest start as read: it comes through activity 2, which is "
+                            "placed too far before activity 1 by the lags that lead to it"},
+                   {"deadline", "1001 with offset 0: cannot be met (the smallest offset that "
+                                "can: 999)"},
+                   {"verdict", "cannot be solved: infeasible (the earliest start 2000 of the end "
+                               "activity lies after the deadline 1001)"}}},
         checkcase{"BadFile",
                   "3 0\n0 1 2 1 1 0\n2 x\n",
                   0,

@@ -88,6 +88,7 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
   w.fixeddeadline = t.fixeddeadline || u.info.hasdeadline;
   w.deadline = t.fixeddeadline ? t.deadline : u.info.deadline;
   w.offset = t.offset;
+  w.marks = formatof(file).marks;
   w.normalised = true;
   preparedtimes out;
   if (!prepare(p, w, out, d)) return false;
@@ -96,6 +97,7 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
   u.deadlineknown = true;
   u.deadline = p.deadline;
   u.offset = out.offset;
+  u.note = out.note;
   return true;
 }
 

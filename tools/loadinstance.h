@@ -45,6 +45,9 @@ struct instancesetup {
   std::vector<int> earliest;
   double interest = 0.0;
   projectinfo info; // ids and names of a project file; empty otherwise
+  // Why the end activity's earliest start as read, and the deadline with it,
+  // comes from a start mark; empty when it comes from activity 0.
+  std::string note;
 };
 
 // "D1" for "examples/D1.gpr".

@@ -164,6 +164,7 @@ void reportearliest(project &p, searchstate &s, const instancesetup &u, int rawe
   const int normend = p.st[end];
   line("earliest end", std::to_string(rawend) + " (lags as read), " + std::to_string(normend) +
                            " (lags normalised)");
+  if (!u.note.empty()) line("note", u.note);
   char text[200];
   std::snprintf(text, sizeof text, "%d with offset %d: %s (the smallest offset that can: %d)",
                 p.deadline, u.offset, normend <= p.deadline ? "can be met" : "cannot be met",
