@@ -511,11 +511,11 @@ void compare(sides &x, const std::string &text, const setting &g, tally &t) {
   std::copy(b.cf.begin(), b.cf.begin() + b.nract, a.cf.begin());
   ASSERT_TRUE(sametables(a, b, true));
   bool fa = ref::earlystarts(a);
-  preparation w;
-  w.pctneg = g.pctneg;
-  w.offset = g.dlextra;
+  preparation asprogram;
+  asprogram.pctneg = g.pctneg;
+  asprogram.offset = g.dlextra;
   preparedtimes times;
-  bool fb = prepare(b, w, times, d);
+  bool fb = prepare(b, asprogram, times, d);
   // Lags into activity 0 that push it past 0 end the program's instance
   // here, the search would find no schedule either.
   if (fa && !fb && a.st[0] > 0) {
