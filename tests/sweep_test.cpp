@@ -1,11 +1,11 @@
 // quorrel-tool sweep, run as a program: its rows are single solves at each
 // point, the best NPV never falls as the deadline grows, its ranges are
-// checked, and its plot has a line per rate.
+// checked, and its plot has a line per rate and labels that read well.
 #include <gtest/gtest.h>
-
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +124,35 @@ TEST(Sweep, PlotHasALinePerRate) {
     EXPECT_NE(svg.find(">deadline (time units from the project start)</text>"), std::string::npos);
     EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
   }
+}
+
+// NPVs in the millions: the labels of the NPV axis separate the thousands, and
+// even with every character as wide as a character of their 12 px font may be
+// (0.64 em), each label ends clear of the axis title, whose glyphs, rotated
+// about x = 24, reach no further than x = 28.
+TEST(Sweep, PlotOfLargeNpvsSeparatesThousandsAndKeepsTheAxisTitleClear) {
+  tempdir dir;
+  writefile(dir.path / "big.json",
+            R"({"activities": [{"id": "a", "duration": 3, "cashflow": -12000000},
+                               {"id": "b", "duration": 2, "cashflow": 25000000}],
+                "relations": [{"from": "a", "to": "b"}]})");
+  outcome got = runtool(dir.path, "sweep big.json --deadline 5:40 --interest 0.01,0.05 "
+                                  "--plot plot.svg");
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::string svg = readfile(dir.path / "plot.svg");
+  static const std::regex label(
+      R"re(<text x="([0-9.]+)" y="[0-9.]+" text-anchor="end">([^<]*)<)re");
+  static const std::regex grouped(R"(-?[0-9]{1,3}(,[0-9]{3})*(\.[0-9]+)?)");
+  int labels = 0, separated = 0;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), label); m != std::sregex_iterator();
+       ++m, ++labels) {
+    const std::string text = (*m)[2];
+    EXPECT_TRUE(std::regex_match(text, grouped)) << text;
+    separated += text.find(',') != std::string::npos ? 1 : 0;
+    EXPECT_GT(std::stod((*m)[1]) - 0.64 * 12 * static_cast<double>(text.size()), 28.0) << text;
+  }
+  EXPECT_GE(labels, 4);
+  EXPECT_EQ(separated, labels);
 }
 
 } // namespace

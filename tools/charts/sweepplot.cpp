@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "tools/charts/svgtext.h"
 #include "tools/reports/solvereport.h"
@@ -12,10 +15,15 @@ namespace quorrel {
 namespace {
 
 // Layout in pixels: the plot area, with room for the tick labels at the left
-// and the bottom and for the legend at the right.
+// and the bottom and for the legend at the right. The room at the left grows
+// with the widest tick label of the NPV axis, so that its labels stay clear
+// of the axis title at x = 24.
 constexpr double width = 980, height = 600;
-constexpr double left = 100, right = 190, top = 76, bottom = 70;
-constexpr double plotwidth = width - left - right, plotheight = height - top - bottom;
+constexpr double leftmost = 100, right = 190, top = 76, bottom = 70;
+constexpr double plotheight = height - top - bottom;
+// The widest character of a tick label: a digit of DejaVu Sans at 12 px is
+// 0.636 em, rounded up here.
+constexpr double tickchar = 7.7;
 
 // Colours that stay apart for the colour-blind too; a ninth line repeats the
 // first colour with a dashed stroke.
@@ -23,19 +31,30 @@ const char *const colours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                "#e69f00", "#56b4e9", "#000000", "#999999"};
 constexpr std::size_t nrcolours = sizeof colours / sizeof colours[0];
 
-// Tick values from lo to hi, `step` apart, as text with just enough decimals.
+// A tick value, `step` apart from the next, as text with just enough
+// decimals and its thousands separated by commas: "1,250,000", "-0.25".
 std::string ticktext(double v, double step) {
   int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-9 ? 0.0 : v);
-  return buf;
+  const std::size_t n = std::strlen(buf), sign = buf[0] == '-' ? 1 : 0;
+  const std::size_t point = std::strcspn(buf, ".");
+  std::string s;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > sign && k < point && (point - k) % 3 == 0) s += ',';
+    s += buf[k];
+  }
+  return s;
 }
 
 // The ranges of the axes: every deadline of a series and every finite NPV,
-// with a margin above and below the NPVs.
+// with a margin above and below the NPVs; the ticks, and the room at the left.
 struct ranges {
   double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
   std::size_t most = 0; // points of the longest series
+  double xstep = 1, ystep = 1;
+  std::vector<double> xticks, yticks;
+  double left = leftmost, plotwidth = width - leftmost - right;
   double X(double x) const { return left + (x - x0) / (x1 - x0) * plotwidth; }
   double Y(double y) const { return top + (y1 - y) / (y1 - y0) * plotheight; }
 };
@@ -65,6 +84,20 @@ ranges rangesof(const sweepplot &p) {
   const double ypad = (y1 - y0) * 0.06;
   y0 -= ypad;
   y1 += ypad;
+
+  r.xstep = std::max(1.0, roundstep((x1 - x0) / 10));
+  r.ystep = roundstep((y1 - y0) / 8);
+  for (double x = std::ceil(x0 / r.xstep) * r.xstep; x <= x1 + 1e-9; x += r.xstep)
+    r.xticks.push_back(x);
+  std::size_t widest = 0;
+  for (double y = std::ceil(y0 / r.ystep) * r.ystep; y <= y1 + r.ystep * 1e-9; y += r.ystep) {
+    r.yticks.push_back(y);
+    widest = std::max(widest, ticktext(y, r.ystep).size());
+  }
+  // The labels end 8 to the left of the axis; the title's glyphs reach to
+  // about 27, and 9 more keep them apart.
+  r.left = std::max(leftmost, 8 + 36 + tickchar * static_cast<double>(widest));
+  r.plotwidth = width - r.left - right;
   return r;
 }
 
@@ -73,32 +106,30 @@ void addtitle(std::string &svg, const sweepplot &p) {
   svgadd(svg,
          "<text x=\"%.0f\" y=\"28\" font-size=\"17\" font-weight=\"bold\">%s: best NPV "
          "against the deadline</text>\n",
-         left, svgescaped(p.name).c_str());
-  svgadd(svg, "<text x=\"%.0f\" y=\"50\" font-size=\"12\">%s</text>\n", left,
+         leftmost, svgescaped(p.name).c_str());
+  svgadd(svg, "<text x=\"%.0f\" y=\"50\" font-size=\"12\">%s</text>\n", leftmost,
          svgescaped(p.subtitle).c_str());
 }
 
 // Grid, ticks and their labels, the frame and the axis titles.
 void addaxes(std::string &svg, const ranges &r) {
-  const double x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
-  const double xstep = std::max(1.0, roundstep((x1 - x0) / 10));
-  const double ystep = roundstep((y1 - y0) / 8);
+  const double left = r.left, plotwidth = r.plotwidth;
   svgadd(svg, "<g class=\"axes\" font-size=\"12\">\n");
-  for (double x = std::ceil(x0 / xstep) * xstep; x <= x1 + 1e-9; x += xstep) {
+  for (double x : r.xticks) {
     svgadd(svg,
            "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#e4e4e4\"/>"
            "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#444\"/>"
            "<text x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
            r.X(x), top, r.X(x), top + plotheight, r.X(x), top + plotheight, r.X(x),
-           top + plotheight + 5, r.X(x), top + plotheight + 20, ticktext(x, xstep).c_str());
+           top + plotheight + 5, r.X(x), top + plotheight + 20, ticktext(x, r.xstep).c_str());
   }
-  for (double y = std::ceil(y0 / ystep) * ystep; y <= y1 + ystep * 1e-9; y += ystep) {
+  for (double y : r.yticks) {
     svgadd(svg,
            "<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#e4e4e4\"/>"
            "<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#444\"/>"
            "<text x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
            left, r.Y(y), left + plotwidth, r.Y(y), left - 5, r.Y(y), left, r.Y(y), left - 8,
-           r.Y(y) + 4, ticktext(y, ystep).c_str());
+           r.Y(y) + 4, ticktext(y, r.ystep).c_str());
   }
   svgadd(svg,
          "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
@@ -163,7 +194,7 @@ void addseries(std::string &svg, const sweepplot &p, const ranges &r) {
 
 // The legend, at the right of the plot.
 void addlegend(std::string &svg, const sweepplot &p) {
-  const double lx = left + plotwidth + 22;
+  const double lx = width - right + 22;
   svgadd(svg,
          "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" font-weight=\"bold\">interest "
          "rate</text>\n",
