@@ -27,6 +27,7 @@ struct checker {
   diagnosis &d;
   projectmodel &m;
   std::map<std::string, int> position; // id text -> position in the activity list
+  std::map<std::string, int> resource; // id text -> position in the resource list
 
   bool fail(const char *fmt, ...)
 #if defined(__GNUC__)
@@ -106,7 +107,7 @@ struct checker {
     modelactivity x;
     if (!idtext(a["id"], where, "id", x.id)) return false;
     where = "activity " + std::to_string(k + 1) + " (id \"" + x.id + "\"): ";
-    if (!keys(a, where, {"id", "duration", "cashflow", "name"})) return false;
+    if (!keys(a, where, {"id", "duration", "cashflow", "name", "demands"})) return false;
     if (!a.contains("duration")) return fail("%sthe key \"duration\" is missing", where.c_str());
     if (!wholenumber(a["duration"], where, "duration", 0, maxvalue, x.dur)) return false;
     if (a.contains("cashflow") &&
@@ -117,10 +118,45 @@ struct checker {
         return fail("%sname must be a text, not %s", where.c_str(), a["name"].type_name());
       x.name = a["name"].get<std::string>();
     }
+    if (a.contains("demands") && !demands(a["demands"], where, x)) return false;
     if (!position.emplace(x.id, static_cast<int>(k)).second)
       return fail("%sthe id \"%s\" is given to an earlier activity too", where.c_str(),
                   x.id.c_str());
     m.act.push_back(x);
+    return true;
+  }
+
+  // "demands": {"crew": 2, ...}: whole numbers >= 0 of resources the file names.
+  bool demands(const json &o, const std::string &where, modelactivity &x) {
+    if (!o.is_object())
+      return fail("%sdemands must be an object, not %s", where.c_str(), o.type_name());
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      auto r = resource.find(it.key());
+      if (r == resource.end())
+        return fail("%sdemands: \"%s\" is not the id of a resource", where.c_str(),
+                    it.key().c_str());
+      int amount = 0;
+      const std::string key = "the demand of \"" + it.key() + "\"";
+      if (!wholenumber(it.value(), where, key.c_str(), 0, maxvalue, amount)) return false;
+      x.demands.push_back({r->second, amount});
+    }
+    return true;
+  }
+
+  bool resourceentry(const json &r, std::size_t k) {
+    std::string where = "resource " + std::to_string(k + 1) + ": ";
+    if (!r.is_object()) return fail("%smust be an object, not %s", where.c_str(), r.type_name());
+    if (!r.contains("id")) return fail("%sthe key \"id\" is missing", where.c_str());
+    modelresource x;
+    if (!idtext(r["id"], where, "id", x.id)) return false;
+    where = "resource " + std::to_string(k + 1) + " (id \"" + x.id + "\"): ";
+    if (!keys(r, where, {"id", "capacity"})) return false;
+    if (!r.contains("capacity")) return fail("%sthe key \"capacity\" is missing", where.c_str());
+    if (!wholenumber(r["capacity"], where, "capacity", 0, maxvalue, x.capacity)) return false;
+    if (!resource.emplace(x.id, static_cast<int>(k)).second)
+      return fail("%sthe id \"%s\" is given to an earlier resource too", where.c_str(),
+                  x.id.c_str());
+    m.res.push_back(x);
     return true;
   }
 
@@ -161,8 +197,15 @@ struct checker {
   bool document(const json &doc) {
     if (!doc.is_object())
       return fail("the file must hold one JSON object, not %s", doc.type_name());
-    if (!keys(doc, "", {"activities", "relations", "deadline", "interest", "start", "end"}))
+    if (!keys(doc, "",
+              {"resources", "activities", "relations", "deadline", "interest", "start", "end"}))
       return false;
+    if (doc.contains("resources")) {
+      const json &res = doc["resources"];
+      if (!res.is_array()) return fail("resources must be an array, not %s", res.type_name());
+      for (std::size_t k = 0; k < res.size(); ++k)
+        if (!resourceentry(res[k], k)) return false;
+    }
     if (!doc.contains("activities")) return fail("the key \"activities\" is missing");
     const json &acts = doc["activities"];
     if (!acts.is_array()) return fail("activities must be an array, not %s", acts.type_name());
@@ -233,7 +276,7 @@ bool readmodel(const char *path, projectmodel &m, diagnosis &d) {
     d.set(badfile, "the key \"%s\" is given twice in one object", twice.c_str());
     return false;
   }
-  checker c{d, m, {}};
+  checker c{d, m, {}, {}};
   return c.document(doc);
 }
 

@@ -7,6 +7,12 @@
 //                 (SS = S_to - S_from, SF = F_to - S_from, FS = S_to - F_from,
 //                 FF = F_to - F_from, F = S + duration) is at least min and at
 //                 most max; min = 0 when neither is given
+//   resources   [{"id": "crew" or 7, "capacity": 0..100000}, ...]: renewable
+//               resources, each with the units it has in every time unit
+//               (optional)
+//   demands     per activity (optional): {"crew": 2, ...}, the units of each
+//               resource the activity uses while it runs, 0..100000; a
+//               resource not named takes 0
 //   deadline    the project ends by this time (optional)
 //   interest    continuous rate per time unit (optional)
 //   start, end  ids of the project's first and last activity (optional, both

@@ -5,7 +5,22 @@
 namespace quorrel {
 
 bool projecttext(const project &p, bool withcf, std::string &text, std::string &why) {
-  text = "{\n  \"activities\": [\n";
+  text = "{\n";
+  if (p.nrren > 0) {
+    text += "  \"resources\": [";
+    for (int k = 0; k < p.nrren; ++k) {
+      if (p.cap[k] < 0 || p.cap[k] > maxvalue) {
+        why = "resource " + std::to_string(k + 1) + " has the capacity " +
+              std::to_string(p.cap[k]) + ", beyond the 0.." + std::to_string(maxvalue) +
+              " of a project file";
+        return false;
+      }
+      text += std::string(k == 0 ? "\n" : ",\n") + "    {\"id\": " + std::to_string(k + 1) +
+              ", \"capacity\": " + std::to_string(p.cap[k]) + "}";
+    }
+    text += "\n  ],\n";
+  }
+  text += "  \"activities\": [\n";
   for (int i = 0; i < p.nract; ++i) {
     if (p.dur[i] < 0 || p.dur[i] > maxvalue) {
       why = "activity " + std::to_string(i + 1) + " has the duration " + std::to_string(p.dur[i]) +
@@ -14,6 +29,20 @@ bool projecttext(const project &p, bool withcf, std::string &text, std::string &
     }
     text += "    {\"id\": " + std::to_string(i + 1) + ", \"duration\": " + std::to_string(p.dur[i]);
     if (withcf) text += ", \"cashflow\": " + numbertext(p.cf[i]);
+    std::string demands;
+    for (int k = 0; k < p.nrren; ++k) {
+      const int r = p.demand(i, k);
+      if (r < 0 || r > maxvalue) {
+        why = "activity " + std::to_string(i + 1) + " has the demand " + std::to_string(r) +
+              " of resource " + std::to_string(k + 1) + ", beyond the 0.." +
+              std::to_string(maxvalue) + " of a project file";
+        return false;
+      }
+      if (r != 0)
+        demands += (demands.empty() ? "" : ", ") + std::string("\"") + std::to_string(k + 1) +
+                   "\": " + std::to_string(r);
+    }
+    if (!demands.empty()) text += ", \"demands\": {" + demands + "}";
     text += i + 1 < p.nract ? "},\n" : "}\n";
   }
   text += "  ],\n  \"relations\": [";

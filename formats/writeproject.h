@@ -2,7 +2,9 @@
 // program uses it, so that solving the file gives what solving its source
 // gives. Ids are the activity numbers (index + 1), start and end the first and
 // the last activity, and every listed arc with a lag is one start-to-start
-// relation with that lag as `min`, in the order of the successor lists.
+// relation with that lag as `min`, in the order of the successor lists. The
+// renewable resources are numbered 1.. as in the file, with each activity's
+// demands that are not 0.
 #pragma once
 
 #include <string>

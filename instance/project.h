@@ -12,7 +12,11 @@
 // Short names, one line each:
 //   maxact    capacity: most activities an instance may have, both dummies included
 //   nract     activities of the current instance; 0 is the dummy start, nract-1 the dummy end
-//   nrres     resource types in the file; only used to skip the resource values
+//   nrres     resource types in the file, renewable or not
+//   nrren     renewable resources held, the file's first nrren resource types
+//   cap       cap[k]: units of renewable resource k available in every time unit
+//   req       req[i * nrren + k]: units of k that activity i uses in every unit
+//             of [st, st + dur); only a solve with resources reads them
 //   deadline  latest start of the end activity: its earliest start plus the offset
 //   dur       duration of each activity
 //   cf        undiscounted cash flow of each activity, paid at its finish st+dur; drawn
@@ -64,6 +68,17 @@ struct project {
   int deadline = 0;
   std::vector<int> dur, st;
   std::vector<double> cf;
+  int nrren = 0;
+  std::vector<int> cap, req;
+  int demand(int i, int k) const { return req[static_cast<std::size_t>(i) * nrren + k]; }
+  // No resources, then nrren of them with capacities 0 and demands 0 for the
+  // nract activities already counted.
+  void clearresources() { setresources(0); }
+  void setresources(int count) {
+    nrren = count;
+    cap.assign(static_cast<std::size_t>(count), 0);
+    req.assign(static_cast<std::size_t>(nract) * count, 0);
+  }
 
   int nrarcs() const { return arcfirst[nract]; }
   int nrsuc(int i) const { return arcfirst[i + 1] - arcfirst[i]; }

@@ -79,6 +79,16 @@ bool buildproject(const projectmodel &m, project &p, projectinfo &info, diagnosi
     }
   }
   p.settlenetwork();
+  const int nrres = static_cast<int>(m.res.size());
+  p.nrres = nrres;
+  p.setresources(nrres);
+  for (int k = 0; k < nrres; ++k) {
+    p.cap[k] = m.res[k].capacity;
+    info.resources.push_back(m.res[k].id);
+  }
+  for (int k = 0; k < files; ++k)
+    for (const auto &[r, amount] : m.act[k].demands)
+      p.req[static_cast<std::size_t>(index[k]) * nrres + r] = amount;
   info.relations = static_cast<int>(m.rel.size());
   info.hasdeadline = m.hasdeadline;
   info.deadline = m.deadline;

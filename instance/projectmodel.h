@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instance/failure.h"
@@ -46,6 +47,13 @@ struct modelactivity {
   std::string id, name; // id: the text by which relations name it
   int dur = 0;
   double cf = 0.0;
+  std::vector<std::pair<int, int>> demands; // (position in the resource list, units)
+};
+
+// A renewable resource: `capacity` units in every time unit.
+struct modelresource {
+  std::string id;
+  int capacity = 0;
 };
 
 struct modelrelation {
@@ -56,6 +64,7 @@ struct modelrelation {
 };
 
 struct projectmodel {
+  std::vector<modelresource> res;
   std::vector<modelactivity> act;
   std::vector<modelrelation> rel;
   bool hasdeadline = false, hasinterest = false;
@@ -68,6 +77,7 @@ struct projectmodel {
 struct projectinfo {
   std::vector<std::string> id;   // per index: the activity's id; "" for an added dummy
   std::vector<std::string> name; // per index: its name; "" when it has none
+  std::vector<std::string> resources; // per resource: its id
   bool hasdeadline = false;
   int deadline = 0;
   bool hasinterest = false;
@@ -82,7 +92,8 @@ int modelactivities(const projectmodel &m);
 // The index of each activity of the list in the project tables.
 std::vector<int> modelindex(const projectmodel &m);
 
-// Fills nract, nrres (0), deadline (0), dur, cf and the network from `m`, and
+// Fills nract, nrres, deadline (0), dur, cf, the network and the resources
+// (every one renewable; an activity's demand not given is 0) from `m`, and
 // `info`. False (toomany) when the model makes more activities than the tables
 // hold; only nract is changed then.
 bool buildproject(const projectmodel &m, project &p, projectinfo &info, diagnosis &d);

@@ -139,6 +139,7 @@ struct scanner {
 // A benchmark instance as its file gives it; activity i of the lists is index i.
 struct benchfile {
   int nract = 0, nrres = 0;
+  int renewable = 0; // the first `renewable` of the nrres resource types
   std::vector<int> dur;
   std::vector<std::vector<int>> succ, lag; // lag: only .sch, 0 for .sm
   benchmarkresources res;
@@ -168,6 +169,12 @@ void fill(project &p, const benchfile &f, int type) {
     }
   }
   p.settlenetwork();
+  p.setresources(f.renewable);
+  for (int k = 0; k < f.renewable; ++k) p.cap[k] = f.res.capacity[k];
+  for (int i = 0; i < f.nract; ++i)
+    for (int k = 0; k < f.renewable; ++k)
+      p.req[static_cast<std::size_t>(i) * f.renewable + k] =
+          f.res.request[static_cast<std::size_t>(i) * f.nrres + k];
 }
 
 // The single-mode duration records of both formats: "number mode duration
@@ -198,6 +205,7 @@ bool parsesch(project &p, scanner &in, benchfile &f) {
     return false;
   f.nract = n + 2;
   f.nrres = kinds[0] + kinds[1] + kinds[2];
+  f.renewable = kinds[0];
   if (!sized(p, f, in.d)) return false;
   f.dur.assign(f.nract, 0);
   f.succ.assign(f.nract, {});
@@ -239,6 +247,7 @@ bool parsesm(project &p, scanner &in, benchfile &f) {
       !in.number(kinds[2], "the doubly constrained resource count", 0, 1000))
     return false;
   f.nrres = kinds[0] + kinds[1] + kinds[2];
+  f.renewable = kinds[0];
   if (!sized(p, f, in.d)) return false;
   f.dur.assign(f.nract, 0);
   f.succ.assign(f.nract, {});

@@ -12,8 +12,10 @@
 
 namespace quorrel {
 
-// Each fills nract, nrres, dur and the network as readgpr does (cash flows,
-// earliest starts and the deadline are the caller's). False, with the reason in
+// Each fills nract, nrres, dur and the network as readgpr does, and the
+// renewable resources: the file's first resource types, as many as its header
+// counts renewable (the others are left out of the tables). Cash flows,
+// earliest starts and the deadline are the caller's. False, with the reason in
 // `d` (notfound, toomany or badfile), when the file cannot be used.
 bool readsch(project &p, const char *path, diagnosis &d);
 bool readsm(project &p, const char *path, diagnosis &d);

@@ -36,10 +36,15 @@ struct gprcheck {
     return false;
   }
 
-  bool skip(int count) {
+  // The next `count` numbers, onto the end of `into`: resource values, kept as
+  // they come, so that a header that claims more than the file holds costs no
+  // memory.
+  bool take(int count, std::vector<int> &into) {
     int v;
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k) {
       if (!number(v)) return false;
+      into.push_back(v);
+    }
     return true;
   }
 
@@ -76,7 +81,10 @@ struct gprcheck {
       d.set(badfile, "line %d: the resource count %d is negative", in.line(), nrres);
       return false;
     }
-    return skip(nrres);
+    p.nrren = nrres;
+    p.cap.clear();
+    p.req.clear();
+    return take(nrres, p.cap);
   }
 
   bool records() {
@@ -86,7 +94,7 @@ struct gprcheck {
       int duration, m;
       if (!number(duration) || !within(duration, -maxvalue, maxvalue, "the duration")) return false;
       p.dur[i] = duration;
-      if (!skip(p.nrres)) return false;
+      if (!take(p.nrres, p.req)) return false;
       if (!number(m) || !within(m, 0, p.maxact, "the successor count")) return false;
       kept.push_back(m);
       for (int s = 0; s < m; ++s) {

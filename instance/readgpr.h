@@ -1,7 +1,8 @@
 // The instance file: plain text of whitespace-separated integers.
 //
-//   activity count, resource count, the project's resource values,
-//   then per activity (file numbers 1..nract): duration, its resource values,
+//   activity count, resource count, the project's resource values (the
+//   capacities), then per activity (file numbers 1..nract): duration, its
+//   resource values (the demands),
 //   successor count m, and m relations of four numbers each:
 //   successor number, lag kind (1 minimal, 2 maximal), lag type
 //   (1 SS, 2 SF, 3 FS, 4 FF), lag value.
@@ -47,7 +48,8 @@ inline void addrelation(project &p, int i, int j, int kind, int type, int lag) {
 
 
 // Reads an instance through `in`, which is open at its first byte. Returns true
-// when nract, nrres, dur and the network (successor lists and lags) hold the
+// when nract, nrres, dur, the network (successor lists and lags) and the
+// resources (every resource type of the file counts as renewable) hold the
 // instance. Otherwise `d` says why: toomany (then only nract and nrres
 // changed) or badfile.
 // The reader is closed on return.

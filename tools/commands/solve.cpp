@@ -23,6 +23,7 @@
 #include "tools/cli/options.h"
 #include "tools/cli/progress.h"
 #include "tools/cli/spread.h"
+#include "tools/commands/resourcesolve.h"
 #include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
 #include "tools/reports/solvereport.h"
@@ -62,6 +63,12 @@ void usage(std::FILE *to) {
       "  --gantt DIR          write a Gantt chart of each schedule into DIR, named after\n"
       "                       the file's path (UBO10/D1.gpr: DIR/UBO10-D1.svg); the csv\n"
       "                       and json rows name it\n"
+      "  --resources          meet the capacities of the file's renewable resources: the\n"
+      "                       status is optimal (proven), feasible (not proven best),\n"
+      "                       infeasible (proven) or unknown; the rows give npv, bound,\n"
+      "                       gap and nodes, and --verify checks the schedule's\n"
+      "                       relations, deadline and resource profile instead\n"
+      "  --time-limit S       with --resources: seconds for each file (10)\n"
       "%s"
       "\n"
       "Exit status: 0 when every instance is solved (and its certificate holds), 1 when\n"
@@ -95,6 +102,8 @@ struct solveoptions {
   std::string ganttdir;
   spread sp;
   bool withschedule = false, verify = false;
+  bool resources = false;  // --resources
+  double timelimit = 10.0; // --time-limit, seconds per file
   // For the tests only: moves the end activity one time unit after the
   // solve, so that the certificate has a broken schedule to reject.
   bool breakschedule = false;
@@ -107,6 +116,7 @@ bool readoptions(options &o, solveoptions &so) {
   so.withschedule = o.flag("schedule");
   so.verify = o.flag("verify");
   so.breakschedule = o.flag("break-schedule-for-test");
+  so.resources = o.flag("resources");
   t.fixeddeadline = o.given("deadline");
   t.fixedinterest = o.given("interest");
   if (!o.integer("pctneg", t.pctneg, 0, 100) ||
@@ -114,9 +124,13 @@ bool readoptions(options &o, solveoptions &so) {
       !o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) ||
       !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
-      !o.text("format", formatname) || !o.text("gantt", so.ganttdir) || !so.sp.read(o) ||
-      !o.finish())
+      !o.text("format", formatname) || !o.text("gantt", so.ganttdir) ||
+      !o.real("time-limit", so.timelimit, 0.0, 1e6) || !so.sp.read(o) || !o.finish())
     return false;
+  if (o.given("time-limit") && !so.resources) {
+    o.complain("--time-limit goes with --resources");
+    return false;
+  }
   if (t.fixeddeadline && o.given("deadline-offset")) {
     o.complain("give --deadline or --deadline-offset, not both");
     return false;
@@ -167,8 +181,9 @@ struct done {
 // Reads, prepares and solves `file` in `w`, and fills the row with the
 // parameters and the result; false, with the reason in the row, when it is
 // not solved.
-bool loadandsolve(const std::string &file, const toolparams &t, tables &w, instancesetup &u,
+bool loadandsolve(const std::string &file, const solveoptions &so, tables &w, instancesetup &u,
                   done &out) {
+  const toolparams &t = so.t;
   project &p = w.p;
   searchstate &s = w.s;
   solveresult &r = out.r;
@@ -186,6 +201,16 @@ bool loadandsolve(const std::string &file, const toolparams &t, tables &w, insta
   r.offset = u.offset;
 
   bool solved = false;
+  if (read && so.resources) {
+    s.fitarcs(p.nrarcs());
+    solved = resourcesolve(p, s, u, so.timelimit, so.verify, r);
+    d.set(r.solved ? infeasible : d.kind, "%s", r.reason.c_str());
+    nameactivities(u.info, d); // a project file's activities by their ids
+    r.reason = d.reason;
+    out.failed = !solved;
+    return r.solved;
+  }
+  r.resources = so.resources;
   if (read) {
     s.fitarcs(p.nrarcs()); // before the clock: the solve allocates nothing
     auto start = std::chrono::steady_clock::now();
@@ -195,6 +220,7 @@ bool loadandsolve(const std::string &file, const toolparams &t, tables &w, insta
   if (!solved) {
     if (read) nameactivities(u.info, d); // the loading names its own failures
     r.kind = d.kind;
+    r.status = describe(d.kind).status;
     r.reason = d.reason;
     out.failed = true;
     return false;
@@ -235,6 +261,10 @@ void writechart(const std::string &file, const std::string &path, const toolpara
   shown.offset = u.offset;
   shown.interest = u.interest;
   ganttchart g = solvedchart(file, shown, w.p, w.s, u, w.links);
+  if (out.r.resources) { // no tree holds a schedule that meets the resources
+    w.links.clear();
+    g.npv = out.r.npv;
+  }
   if (writesvg(path.c_str(), ganttsvg(g))) out.r.chart = path;
   else out.chartfailure = "cannot write " + path + ": " + std::strerror(errno);
 }
@@ -255,16 +285,16 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
     done &out = slots[static_cast<std::size_t>(k % inflight(jobs))];
     out = done{};
     instancesetup u;
-    if (!loadandsolve(file, so.t, *w, u, out)) return;
+    if (!loadandsolve(file, so, *w, u, out)) return;
     if (so.breakschedule) ++w->p.st[w->p.nract - 1];
-    if (so.verify) checkcertificate(*w, u, out);
+    if (so.verify && !so.resources) checkcertificate(*w, u, out);
     if (so.withschedule) schedulerows(w->p, u, out.r);
     if (!so.ganttdir.empty())
       writechart(file, charts[static_cast<std::size_t>(k)], so.t, *w, u, out);
   };
 
   solvereport report(stdout, so.format, so.withschedule, so.verify, !so.ganttdir.empty(), width,
-                     so.sp.header());
+                     so.sp.header(), so.resources);
   progress bar(files.size(), "files");
   // The line is cleared before a report that would land on the same terminal.
   const bool outtoterminal = isatty(STDOUT_FILENO) != 0;

@@ -32,7 +32,9 @@ const char *certificatetext(const solveresult &r) {
   }
 }
 
-const char *statustext(const solveresult &r) { return statustext(r.solved, r.kind); }
+const char *statustext(const solveresult &r) {
+  return r.resources ? r.status.c_str() : statustext(r.solved, r.kind);
+}
 
 std::string sixdecimals(double x) {
   char buf[32];
@@ -42,18 +44,28 @@ std::string sixdecimals(double x) {
 
 // The fields of an instance's row: the certificate in json only with
 // --verify, the chart only with --gantt.
-void resultfields(reportrow &w, const solveresult &r, bool verify, bool charts) {
+// With resources: npv, bound, gap and nodes in place of nriter and npv, and
+// the check of the schedule in place of the certificate.
+void resultfields(reportrow &w, const solveresult &r, bool verify, bool charts, bool resources) {
   w.text("file", r.file);
   w.text("status", statustext(r));
   w.value("activities", r.activities >= 0 ? std::to_string(r.activities) : "");
-  w.value("nriter", r.solved ? std::to_string(r.nriter) : "");
-  w.value("npv", r.solved ? numbertext(r.npv) : "");
+  if (resources) {
+    const bool bounded = r.solved || r.status == "unknown";
+    w.value("npv", r.solved ? numbertext(r.npv) : "");
+    w.value("bound", bounded ? numbertext(r.bound) : "");
+    w.value("gap", r.solved ? numbertext(r.gap) : "");
+    w.value("nodes", r.resources ? std::to_string(r.nodes) : "");
+  } else {
+    w.value("nriter", r.solved ? std::to_string(r.nriter) : "");
+    w.value("npv", r.solved ? numbertext(r.npv) : "");
+  }
   w.value("deadline", r.deadlineknown ? std::to_string(r.deadline) : "");
   w.value("offset", r.deadlineknown ? std::to_string(r.offset) : "");
   w.value("interest", numbertext(r.interest));
   w.cashflows(r.given, r.pctneg, r.cashseed);
-  w.value("seconds", r.solved ? sixdecimals(r.seconds) : "");
-  if (!w.json || verify) w.textornull("certificate", certificatetext(r));
+  w.value("seconds", r.solved || r.nodes > 0 ? sixdecimals(r.seconds) : "");
+  if (!w.json || verify) w.textornull(resources ? "check" : "certificate", certificatetext(r));
   w.textornull("reason", r.reason);
   if (charts) w.textornull("chart", r.chart);
 }
@@ -85,9 +97,9 @@ std::string schedulelist(const solveresult &r) {
 }
 
 // A row with every column of the run's rows, for the csv header.
-reportrow columns(bool json, bool schedule, bool verify, bool charts) {
+reportrow columns(bool json, bool schedule, bool verify, bool charts, bool resources) {
   reportrow w(json);
-  resultfields(w, solveresult{}, verify, charts);
+  resultfields(w, solveresult{}, verify, charts, resources);
   if (schedule && !json) activityfields(w, nullptr);
   return w;
 }
@@ -95,14 +107,21 @@ reportrow columns(bool json, bool schedule, bool verify, bool charts) {
 } // namespace
 
 solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool withverify,
-                         bool withcharts, int width, bool header)
+                         bool withcharts, int width, bool header, bool withresources)
     : out(to), format(f), schedule(withschedule), verify(withverify), charts(withcharts),
-      filewidth(std::max(width, 4)) {
+      resources(withresources), filewidth(std::max(width, 4)) {
   if (format != reportformat::table) {
-    rows.emplace(out, columns(format == reportformat::json, schedule, verify, charts), header);
+    rows.emplace(out, columns(format == reportformat::json, schedule, verify, charts, resources),
+                 header);
     return;
   }
   if (!header) return;
+  if (resources) {
+    std::fprintf(out, "%-*s  %-10s  %10s  %12s  %12s  %8s  %9s  %8s  %9s", filewidth, "file",
+                 "status", "activities", "npv", "bound", "gap", "nodes", "deadline", "time (s)");
+    std::fprintf(out, verify ? "  check\n" : "\n");
+    return;
+  }
   std::fprintf(out, "%-*s  %-13s  %10s  %6s  %12s  %8s  %9s", filewidth, "file", "status",
                "activities", "nriter", "npv", "deadline", "time (s)");
   std::fprintf(out, verify ? "  certificate\n" : "\n");
@@ -135,10 +154,19 @@ void solvereport::finish() {
 }
 
 void solvereport::tableline(const solveresult &r) {
-  std::fprintf(out, "%-*s  %-13s", filewidth, r.file.c_str(), statustext(r));
+  std::fprintf(out, resources ? "%-*s  %-10s" : "%-*s  %-13s", filewidth, r.file.c_str(),
+               statustext(r));
   if (r.activities >= 0) std::fprintf(out, "  %10d", r.activities);
   else std::fprintf(out, "  %10s", "-");
-  if (r.solved)
+  if (resources) {
+    char gap[32];
+    std::snprintf(gap, sizeof gap, "%.2f%%", 100.0 * r.gap);
+    const bool bounded = r.solved || r.status == "unknown";
+    std::fprintf(out, "  %12s  %12s  %8s  %9lld", r.solved ? twodecimals(r.npv).c_str() : "-",
+                 bounded ? twodecimals(r.bound).c_str() : "-", r.solved ? gap : "-", r.nodes);
+    if (r.deadlineknown) std::fprintf(out, "  %8d  %9.3f", r.deadline, r.seconds);
+    else std::fprintf(out, "  %8s  %9s", "-", "-");
+  } else if (r.solved)
     std::fprintf(out, "  %6d  %12s  %8d  %9.3f", r.nriter, twodecimals(r.npv).c_str(), r.deadline,
                  r.seconds);
   else std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
@@ -165,14 +193,14 @@ void solvereport::tableline(const solveresult &r) {
 
 void solvereport::csvline(const solveresult &r, const schedulerow *a) {
   reportrow w(false);
-  resultfields(w, r, verify, charts);
+  resultfields(w, r, verify, charts, resources);
   if (schedule) activityfields(w, a);
   rows->add(w);
 }
 
 void solvereport::jsonobject(const solveresult &r) {
   reportrow w(true);
-  resultfields(w, r, verify, charts);
+  resultfields(w, r, verify, charts, resources);
   if (schedule) w.value("schedule", schedulelist(r));
   rows->add(w);
 }

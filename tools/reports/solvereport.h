@@ -42,6 +42,14 @@ struct solveresult {
   int deadline = 0, offset = 0;
   double seconds = 0.0;
   enum { notchecked, passed, failed } certificate = notchecked;
+  // With resources (solve --resources): `solved` when a schedule was found,
+  // the status of the search, a proven upper bound, the relative gap and the
+  // nodes; `certificate` is then the check of the schedule against the
+  // relations, the deadline and the capacities.
+  bool resources = false;
+  std::string status;
+  double bound = 0.0, gap = 0.0;
+  long long nodes = 0;
   std::vector<schedulerow> schedule; // filled with --schedule
 };
 
@@ -53,7 +61,7 @@ public:
   // `charts`: the csv and json rows name each instance's Gantt chart.
   // `header` false leaves out the header line of a table or a csv.
   solvereport(std::FILE *out, reportformat f, bool schedule, bool verify, bool charts,
-              int filewidth, bool header = true);
+              int filewidth, bool header = true, bool resources = false);
   void add(const solveresult &r);
   void finish();
 
@@ -65,7 +73,7 @@ private:
 
   std::FILE *out;
   reportformat format;
-  bool schedule, verify, charts;
+  bool schedule, verify, charts, resources;
   int filewidth;
   std::optional<rowwriter> rows; // of a csv or json report
 };

@@ -1,0 +1,43 @@
+#include "tools/commands/resourcesolve.h"
+
+#include "resources/profile.h"
+#include "resources/solveresources.h"
+
+namespace quorrel {
+
+bool resourcesolve(project &p, searchstate &s, const instancesetup &u, double seconds, bool verify,
+                   solveresult &r) {
+  rcoptions o;
+  o.seconds = seconds;
+  rcresult x = solveresources(p, s, u.interest, u.info.resources, o);
+  r.resources = true;
+  r.status = statusname(x.status);
+  r.solved = !x.st.empty();
+  r.npv = x.npv;
+  r.bound = x.bound;
+  r.gap = x.gap;
+  r.nodes = x.nodes;
+  r.seconds = x.seconds;
+  r.reason = x.reason;
+  if (!x.note.empty()) r.reason = r.reason.empty() ? x.note : r.reason + "; " + x.note;
+  if (p.nrres > p.nrren) {
+    const int left = p.nrres - p.nrren;
+    const std::string n = left == 1
+                              ? "1 resource that is not renewable is"
+                              : std::to_string(left) + " resources that are not renewable are";
+    r.reason = r.reason.empty() ? n + " left out" : r.reason + "; " + n + " left out";
+  }
+  if (!r.solved) return false;
+  if (verify) {
+    std::string why;
+    const bool holds = checkschedule(p, p.st.data(), why);
+    r.certificate = holds ? solveresult::passed : solveresult::failed;
+    if (!holds) {
+      r.reason = "check: " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace quorrel
