@@ -47,7 +47,7 @@ struct modelactivity {
   std::string id, name; // id: the text by which relations name it
   int dur = 0;
   double cf = 0.0;
-  std::vector<std::pair<int, int>> demands; // (position in the resource list, units)
+  std::vector<std::pair<int, int>> demands = {}; // (position in the resource list, units)
 };
 
 // A renewable resource: `capacity` units in every time unit.
@@ -75,8 +75,8 @@ struct projectmodel {
 
 // What a project gives beyond the project tables.
 struct projectinfo {
-  std::vector<std::string> id;   // per index: the activity's id; "" for an added dummy
-  std::vector<std::string> name; // per index: its name; "" when it has none
+  std::vector<std::string> id;        // per index: the activity's id; "" for an added dummy
+  std::vector<std::string> name;      // per index: its name; "" when it has none
   std::vector<std::string> resources; // per resource: its id
   bool hasdeadline = false;
   int deadline = 0;

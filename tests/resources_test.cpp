@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "instance/readtables.h"
+#include "formats/inputformats.h"
 #include "resources/profile.h"
 #include "resources/solveresources.h"
 #include "search/search.h"
@@ -138,7 +138,8 @@ TEST(Resources, ReadersKeepCapacitiesAndDemands) {
   writefile(dir / "r.gpr", "4 2 4 2\n0 0 0 1 2 1 3 0\n3 3 1 1 3 1 3 0\n2 0 2 1 4 1 3 0\n0 0 0 0\n");
   project p;
   diagnosis d;
-  ASSERT_TRUE(readtables((dir / "r.gpr").c_str(), p, d)) << d.reason;
+  projectinfo info;
+  ASSERT_TRUE(readany(dir / "r.gpr", p, info, d)) << d.reason;
   ASSERT_EQ(p.nrren, 2);
   EXPECT_EQ(p.cap, (std::vector<int>{4, 2}));
   EXPECT_EQ(p.demand(1, 0), 3);
@@ -147,13 +148,13 @@ TEST(Resources, ReadersKeepCapacitiesAndDemands) {
 
   const std::string sets = QUORREL_BENCHMARKS;
   if (std::filesystem::exists(sets + "/J10/PSP1.SCH")) {
-    ASSERT_TRUE(readtables((sets + "/J10/PSP1.SCH").c_str(), p, d)) << d.reason;
+    ASSERT_TRUE(readany(sets + "/J10/PSP1.SCH", p, info, d)) << d.reason;
     EXPECT_EQ(p.nrren, 5);
     EXPECT_EQ(p.cap, (std::vector<int>(5, 5)));
     EXPECT_EQ(p.demand(3, 2), 2); // "3 1 3 4 0 2 2 3"
   }
   if (std::filesystem::exists(sets + "/j30/j301_1.sm")) {
-    ASSERT_TRUE(readtables((sets + "/j30/j301_1.sm").c_str(), p, d)) << d.reason;
+    ASSERT_TRUE(readany(sets + "/j30/j301_1.sm", p, info, d)) << d.reason;
     EXPECT_EQ(p.nrren, 4);
   }
 }
