@@ -61,6 +61,11 @@ void modeloftables(const project &p, projectmodel &m) {
       r.min = lag;
       m.rel.push_back(r);
     }
+  for (int k = 0; k < p.nrren; ++k) m.res.push_back({std::to_string(k + 1), p.cap[k]});
+  for (int i = 0; i < p.nract; ++i)
+    for (int k = 0; k < p.nrren; ++k)
+      if (p.demand(i, k) != 0)
+        m.act[static_cast<std::size_t>(i)].demands.push_back({k, p.demand(i, k)});
   m.start = 0;
   m.end = p.nract - 1;
 }

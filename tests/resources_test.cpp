@@ -12,6 +12,8 @@
 #include "resources/profile.h"
 #include "resources/solveresources.h"
 #include "search/search.h"
+#include <quorrel/quorrel.h>
+
 #include "testfiles.h"
 #include "tools/loadinstance.h"
 
@@ -287,4 +289,42 @@ TEST(Resources, CheckCatchesABrokenCapacity) {
   EXPECT_FALSE(checkschedule(x.p, early.data(), why));
   std::vector<int> good{0, 0, 2, 5};
   EXPECT_TRUE(checkschedule(x.p, good.data(), why)) << why;
+}
+
+TEST(Resources, LibraryProjectInMemoryEqualsTheProjectFile) {
+  quorrel::Project q(0.1);
+  const int crane = q.add_resource(1, "crane");
+  q.add_resource(2, "spare");
+  const int a = q.add_activity(2, 300, "a"), b = q.add_activity(3, 100, "b");
+  q.set_demand(a, crane, 1);
+  q.set_demand(b, crane, 1);
+  q.set_deadline(10);
+  quorrel::ResourceResult r = q.solve_resources(5.0);
+  loadedproject x;
+  rcresult f = solvetext(x, cranes(2, 300, 3, 100, 10));
+  EXPECT_EQ(r.status, quorrel::ResourceStatus::optimal);
+  ASSERT_TRUE(r.npv.has_value());
+  EXPECT_EQ(*r.npv, f.npv);
+  EXPECT_EQ(r.starts, (std::vector<int>{0, 2}));
+  EXPECT_EQ(r.nodes, f.nodes);
+  EXPECT_EQ(r.reason, "resource \"spare\" is used by no activity");
+  // Without resources the same project lets both start at 0.
+  EXPECT_EQ(q.solve().starts, (std::vector<int>{0, 0}));
+  EXPECT_THROW(q.set_demand(a, 2, 1), std::out_of_range);
+  EXPECT_THROW(q.set_demand(a, crane, -1), std::invalid_argument);
+  EXPECT_THROW(q.add_resource(-1), std::invalid_argument);
+
+  // A benchmark file read by the library keeps its resources.
+  const std::string sets = QUORREL_BENCHMARKS;
+  if (!std::filesystem::exists(sets + "/J10/PSP1.SCH")) return;
+  quorrel::ReadOptions o;
+  o.deadline = 28;
+  quorrel::Failure fail;
+  std::optional<quorrel::Project> psp = quorrel::read(sets + "/J10/PSP1.SCH", o, fail);
+  ASSERT_TRUE(psp.has_value()) << fail.text;
+  EXPECT_EQ(psp->resources(), 5);
+  quorrel::ResourceResult s = psp->solve_resources(5.0);
+  EXPECT_EQ(s.status, quorrel::ResourceStatus::optimal);
+  ASSERT_TRUE(s.npv.has_value());
+  EXPECT_NEAR(*s.npv, 1040.6736565484634, 1e-9);
 }

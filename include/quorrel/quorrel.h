@@ -76,6 +76,28 @@ struct Result {
   Failure failure;           // kind none when optimal
 };
 
+// How a solve with resources ends.
+enum class ResourceStatus {
+  optimal,    // proven best
+  feasible,   // a schedule meets everything, not proven best within the time limit
+  infeasible, // proven: no schedule meets the relations, the resources and the deadline
+  unknown,    // the time limit ended with neither
+};
+
+// "optimal", "feasible", "infeasible", "unknown".
+const char *statusname(ResourceStatus s);
+
+struct ResourceResult {
+  ResourceStatus status = ResourceStatus::unknown;
+  std::optional<double> npv; // of the best schedule found, when one was
+  double bound = 0.0;        // a proven upper bound of the NPV (unless infeasible)
+  double gap = 0.0;          // (bound - npv) / max(1, |bound|); 0 when optimal
+  long long nodes = 0;       // projects solved without resources
+  double seconds = 0.0;
+  std::vector<int> starts; // one per activity index; empty without a schedule
+  std::string reason;      // why infeasible or unknown, and notes ("" when none)
+};
+
 class Project {
 public:
   // An empty project with this interest rate per time unit (-10..10, else
@@ -130,6 +152,21 @@ public:
   // project as it is now: false when that solve was not optimal or the project
   // changed since.
   bool verify() const;
+
+  // Scarce resources. A renewable resource of `capacity` units in every time
+  // unit; returns its index (0, 1, ... in the order added). Throws
+  // std::invalid_argument for a capacity outside 0..100000.
+  int add_resource(int capacity, const std::string &name = "");
+  int resources() const;
+  // Activity i uses `amount` units of resource k in every time unit it runs
+  // (0 until set). Throws std::out_of_range for an unknown activity or
+  // resource, std::invalid_argument for an amount outside 0..100000.
+  void set_demand(int activity, int resource, int amount);
+  // The largest NPV of a schedule that also keeps, at every time, what the
+  // running activities use of each resource within its capacity: a heuristic,
+  // then a branch-and-bound whose bound is the optimum without resources,
+  // within `time_limit` seconds. solve() and verify() leave the resources out.
+  ResourceResult solve_resources(double time_limit = 10.0);
 
   struct Impl;
 
