@@ -107,6 +107,19 @@ bool warmstart(project &p, searchstate &s) {
   return false;
 }
 
+// The deadline arc: the end activity starts at most `deadline` after activity
+// 0. It takes the place of the end activity's row, the last one of the arc
+// tables; the project keeps the network as read.
+void closenetwork(const project &p, searchstate &s) {
+  const int end = p.nract - 1;
+  const int a = s.arcfirst[end];
+  s.archead[a] = 0;
+  s.arclag[a] = -p.deadline;
+  s.arctail[a] = end;
+  s.arcfirst[end + 1] = a + 1;
+  buildpreds(p, s);
+}
+
 } // namespace
 
 bool buildtree(project &p, searchstate &s, diagnosis &d) {
@@ -132,16 +145,13 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
       d.set(badfile, "the end activity has successors");
       return false;
     }
-  // The deadline arc: the end activity starts at most `deadline` after activity
-  // 0. It takes the place of the end activity's row, the last one of the arc
-  // tables; the project keeps the network as read.
-  const int a = s.arcfirst[end];
-  s.archead[a] = 0;
-  s.arclag[a] = -p.deadline;
-  s.arctail[a] = end;
-  s.arcfirst[end + 1] = a + 1;
-  buildpreds(p, s);
+  closenetwork(p, s);
   return true;
+}
+
+void searchnetwork(const project &p, searchstate &s) {
+  buildarcs(p, s);
+  closenetwork(p, s);
 }
 
 } // namespace quorrel

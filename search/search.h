@@ -17,6 +17,11 @@ namespace quorrel {
 // tight arcs, or when a tree arc leaves the end activity.
 bool buildtree(project &p, searchstate &s, diagnosis &d);
 
+// The network of the solve without a tree: the project's arcs, the end
+// activity's row replaced by the deadline arc, and the arcs by head, as
+// buildtree leaves them. For a solve that starts from a tree of its own.
+void searchnetwork(const project &p, searchstate &s);
+
 // One run of the recursive search on the current schedule and tree: fills
 // shiftset with the cut subtrees worth delaying, and the group chains and
 // owner with the groups from which shiftstep finds them.
