@@ -14,6 +14,7 @@
 //
 // The tables, sized for the largest model so far:
 //   p, s      the project tables and the search state of the solves
+//   w         the last optimum, from which a warm solve starts
 //   u         what the preparation found (deadline, earliest end, rate)
 //   index     the index in the tables of each activity of the model
 //   asread    the earliest starts as read, where every cold solve begins
@@ -41,12 +42,13 @@
 #include "instance/projectmodel.h"
 #include "quorrel/quorrel.h"
 #include "search/searchstate.h"
+#include "search/warmsolve.h"
 #include "tools/loadinstance.h"
 
 namespace quorrel {
 
 struct Project::Impl {
-  explicit Impl(int capacity = 1000) : p(capacity), s(capacity) {}
+  explicit Impl(int capacity = 1000) : p(capacity), s(capacity), w(capacity) {}
 
   projectmodel model;
   std::vector<int> relid;
@@ -57,6 +59,7 @@ struct Project::Impl {
 
   project p;
   searchstate s;
+  warmstart w;
   instancesetup u;
   std::vector<int> index, asread;
   bool ready = false;

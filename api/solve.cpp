@@ -8,6 +8,7 @@
 #include "instance/prepare.h"
 #include "search/certificate.h"
 #include "search/search.h"
+#include "search/warmsolve.h"
 
 namespace quorrel {
 
@@ -40,6 +41,7 @@ bool Project::Impl::prepare(diagnosis &d) {
       const int capacity = std::max(n, 2 * p.maxact);
       p = project(capacity);
       s = searchstate(capacity);
+      w = warmstart(capacity);
     }
     projectinfo info;
     if (!buildproject(model, p, info, d)) return false;
@@ -97,7 +99,6 @@ Failure Project::Impl::failureof(const diagnosis &d) const {
 }
 
 Result Project::solve(bool warm) {
-  (void)warm; // every solve starts from the earliest starts, as warm = false asks
   Impl &m = *impl;
   Result r;
   diagnosis d;
@@ -106,7 +107,11 @@ Result Project::solve(bool warm) {
   if (solved) {
     for (int i = 0; i < m.p.nract; ++i) m.p.st[i] = m.asread[static_cast<std::size_t>(i)];
     m.s.fitarcs(m.p.nrarcs());
-    solved = quorrel::solve(m.p, m.s, m.model.interest, d);
+    m.w.fitarcs(m.p.nrarcs());
+    // A warm solve starts from the last optimum where that is sound
+    // (search/warmsolve.cpp); both keep their optimum for the next one.
+    solved = warm ? warmsolve(m.p, m.s, m.w, m.model.interest, d)
+                  : coldsolve(m.p, m.s, m.w, m.model.interest, d);
     r.iterations = m.s.nriter;
     if (!solved) nameactivities(m.u.info, d);
   }

@@ -408,14 +408,27 @@ TEST(LibraryChanges, SolveAsAFreshProject) {
       default: m.interest = 0.01 * g.between(-1, 6); p.set_interest(m.interest);
       }
       if (g.chance(50)) continue; // changes pile up between solves
-      quorrel::Result got = p.solve(g.chance(50));
+      const bool warm = g.chance(50);
+      quorrel::Result got = p.solve(warm);
       quorrel::Project fresh = m.build();
       quorrel::Result want = fresh.solve(false);
       SCOPED_TRACE(m.json());
       EXPECT_EQ(got.status, want.status);
-      EXPECT_EQ(got.npv, want.npv);
-      EXPECT_EQ(got.starts, want.starts);
-      EXPECT_EQ(got.iterations, want.iterations);
+      if (warm) {
+        // Its own iterations, and among equal optima its own schedule: the NPV
+        // within the warm solve's bound (search/warmsolve.cpp).
+        ASSERT_EQ(got.npv.has_value(), want.npv.has_value());
+        if (want.npv) {
+          double size = 0.0;
+          for (std::size_t k = 0; k < m.cf.size(); ++k)
+            size += std::fabs(m.cf[k]) * std::exp(-m.interest * (want.starts[k] + m.dur[k]));
+          EXPECT_NEAR(*got.npv, *want.npv, 1e-11 * size + 1e-300);
+        }
+      } else {
+        EXPECT_EQ(got.npv, want.npv);
+        EXPECT_EQ(got.starts, want.starts);
+        EXPECT_EQ(got.iterations, want.iterations);
+      }
       EXPECT_EQ(got.failure.text, want.failure.text);
       EXPECT_EQ(p.verify(), got.status == Status::optimal);
       EXPECT_EQ(p.cashflows(), fresh.cashflows());
@@ -436,7 +449,7 @@ TEST(LibraryChanges, SolveAsAFreshProject) {
   ASSERT_EQ(first.status, Status::optimal);
   p->remove_relation(p->add_relation(1, 2));
   EXPECT_FALSE(p->verify()); // changed since the solve
-  quorrel::Result again = p->solve();
+  quorrel::Result again = p->solve(false);
   EXPECT_EQ(again.npv, first.npv);
   EXPECT_EQ(again.starts, first.starts);
   EXPECT_EQ(again.iterations, first.iterations);
