@@ -580,6 +580,8 @@ bool discounted(const project &p, double interest) {
 
 void keepoptimum(const project &p, const searchstate &s, warmstart &w) {
   const int n = p.nract;
+  w.have = false;
+  if (w.lastst.size() < static_cast<std::size_t>(n) + 1) return; // tables of a smaller project
   for (int i = 0; i < n; ++i) w.lastst[i] = p.st[i];
   w.nrlast = 0;
   for (int t = 0; t < s.nrtree && w.nrlast < n; ++t) {
@@ -606,8 +608,8 @@ bool warmsolve(project &p, searchstate &s, warmstart &w, double interest, diagno
   const int n = p.nract, end = n - 1;
   w.warm = false;
   // Without room for the network (w.fitarcs) there is nothing to compare with.
-  if (!w.have || w.nract != n || n < 2 || p.nrsuc(end) != 0 ||
-      w.nethead.size() < static_cast<std::size_t>(p.nrarcs()))
+  if (!w.have || w.nract != n || w.lastst.size() < static_cast<std::size_t>(n) + 1 || n < 2 ||
+      p.nrsuc(end) != 0 || w.nethead.size() < static_cast<std::size_t>(p.nrarcs()))
     return coldsolve(p, s, w, interest, d);
   for (int i = 0; i < n; ++i) w.entry[i] = p.st[i];
   auto cold = [&]() {
