@@ -14,7 +14,7 @@
 //
 // The tables, sized for the largest model so far:
 //   p, s      the project tables and the search state of the solves
-//   w         the last optimum, from which a warm solve starts
+//   optimum   the last optimum, from which a warm solve starts
 //   u         what the preparation found (deadline, earliest end, rate)
 //   index     the index in the tables of each activity of the model
 //   asread    the earliest starts as read, where every cold solve begins
@@ -48,7 +48,7 @@
 namespace quorrel {
 
 struct Project::Impl {
-  explicit Impl(int capacity = 1000) : p(capacity), s(capacity), w(capacity) {}
+  explicit Impl(int capacity = 1000) : p(capacity), s(capacity), optimum(capacity) {}
 
   projectmodel model;
   std::vector<int> relid;
@@ -59,7 +59,7 @@ struct Project::Impl {
 
   project p;
   searchstate s;
-  warmstart w;
+  warmstart optimum;
   instancesetup u;
   std::vector<int> index, asread;
   bool ready = false;

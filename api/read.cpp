@@ -82,7 +82,7 @@ std::optional<Project> read(const std::string &path, const ReadOptions &options,
   if (capacity > m.p.maxact) {
     m.p = project(capacity);
     m.s = searchstate(capacity);
-    m.w = warmstart(capacity);
+    m.optimum = warmstart(capacity);
   }
   diagnosis d;
   m.u = instancesetup{};

@@ -41,7 +41,7 @@ bool Project::Impl::prepare(diagnosis &d) {
       const int capacity = std::max(n, 2 * p.maxact);
       p = project(capacity);
       s = searchstate(capacity);
-      w = warmstart(capacity);
+      optimum = warmstart(capacity);
     }
     projectinfo info;
     if (!buildproject(model, p, info, d)) return false;
@@ -107,11 +107,11 @@ Result Project::solve(bool warm) {
   if (solved) {
     for (int i = 0; i < m.p.nract; ++i) m.p.st[i] = m.asread[static_cast<std::size_t>(i)];
     m.s.fitarcs(m.p.nrarcs());
-    m.w.fitarcs(m.p.nrarcs());
+    m.optimum.fitarcs(m.p.nrarcs());
     // A warm solve starts from the last optimum where that is sound
     // (search/warmsolve.cpp); both keep their optimum for the next one.
-    solved = warm ? warmsolve(m.p, m.s, m.w, m.model.interest, d)
-                  : coldsolve(m.p, m.s, m.w, m.model.interest, d);
+    solved = warm ? warmsolve(m.p, m.s, m.optimum, m.model.interest, d)
+                  : coldsolve(m.p, m.s, m.optimum, m.model.interest, d);
     r.iterations = m.s.nriter;
     if (!solved) nameactivities(m.u.info, d);
   }
