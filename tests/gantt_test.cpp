@@ -4,7 +4,6 @@
 // charts, and one chart per solved instance.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "instance/readgpr.h"
 #include "testfiles.h"
 #include "testinstances.h"
+#include "tools/charts/gantt.h"
 
 using namespace quorrel;
 
@@ -391,6 +391,106 @@ TEST(Gantt, OneChartPerSolvedInstance) {
     svg.collect("bar", bars);
     EXPECT_EQ(bars.size(), c == "a-P&1.svg" ? 8u : 9u) << c;
   }
+}
+
+// Whether `s` is well-formed UTF-8: every lead byte followed by as many
+// continuation bytes as it announces.
+bool wellformedutf8(const std::string &s) {
+  for (std::size_t k = 0; k < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[k]);
+    const std::size_t more = c < 0x80 ? 0 : c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 9;
+    if (more == 9 || k + more >= s.size()) return false;
+    for (std::size_t j = 1; j <= more; ++j)
+      if ((static_cast<unsigned char>(s[k + j]) & 0xc0) != 0x80) return false;
+    k += 1 + more;
+  }
+  return true;
+}
+
+// The characters of a UTF-8 text: its bytes but the continuation bytes.
+std::size_t characters(const std::string &s) {
+  std::size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// A name too long for the row is cut between two characters, never inside
+// one, and the bar's tooltip holds it whole; names in letters of two bytes
+// take their room by characters, as names in ASCII do.
+TEST(Gantt, LongNamesAreCutBetweenCharactersAndWholeInTheTooltip) {
+  tempdir dir;
+  std::string umlauts;
+  for (int k = 0; k < 60; ++k) umlauts += "\xc3\xbc"; // u with diaeresis
+  writefile(dir.path / "p.json",
+            R"({"activities": [{"id": "a", "duration": 2, "cashflow": 5, "name": ")" + umlauts +
+                R"("}, {"id": "b", "duration": 1, "cashflow": 9, "name": "Pour"}],
+                "relations": [{"from": "a", "to": "b"}]})");
+  ASSERT_EQ(runtool(dir.path, "solve p.json --gantt charts").status, 0);
+  const std::string text = readfile(dir.path / "charts" / "p.svg");
+  EXPECT_TRUE(wellformedutf8(text));
+  element svg = parsexml(text);
+  std::vector<const element *> labels, bars;
+  svg.collect("label", labels);
+  svg.collect("bar", bars);
+  ASSERT_EQ(labels.size(), 4u);
+  ASSERT_EQ(bars.size(), 4u);
+  const std::string cut = labels[1]->text;
+  ASSERT_FALSE(cut.empty());
+  EXPECT_EQ(cut.back(), '~');
+  EXPECT_EQ(umlauts.rfind(cut.substr(0, cut.size() - 1), 0), 0u) << cut;
+  EXPECT_EQ(labels[2]->text, "Pour");
+  EXPECT_NE(bars[1]->children.at(0).text.find("(" + umlauts + ")"), std::string::npos);
+  // The room that the labels get is that of an ASCII name of as many letters.
+  std::string ascii(60, 'u');
+  writefile(dir.path / "q.json",
+            R"({"activities": [{"id": "a", "duration": 2, "cashflow": 5, "name": ")" + ascii +
+                R"("}, {"id": "b", "duration": 1, "cashflow": 9, "name": "Pour"}],
+                "relations": [{"from": "a", "to": "b"}]})");
+  ASSERT_EQ(runtool(dir.path, "solve q.json --gantt charts").status, 0);
+  std::vector<const element *> asciilabels;
+  const element q = parsexml(readfile(dir.path / "charts" / "q.svg"));
+  q.collect("label", asciilabels);
+  ASSERT_EQ(asciilabels.size(), 4u);
+  EXPECT_EQ(asciilabels[1]->attr("x"), labels[1]->attr("x"));
+  EXPECT_EQ(characters(asciilabels[1]->text), characters(cut));
+}
+
+// A chart of so many activities that rows of the thinnest height would make
+// it taller than renderers take (32,767 pixels) thins its rows to stay within
+// that, and says so; every bar still lies inside it.
+TEST(Gantt, AChartOfVeryManyActivitiesStaysWithinWhatRenderersTake) {
+  const int n = 40000;
+  std::vector<int> dur(n, 1), st(n);
+  std::vector<double> cf(n);
+  for (int i = 0; i < n; ++i) {
+    st[i] = i / 4;
+    cf[i] = i % 3 - 1;
+  }
+  ganttchart g{.name = "many",
+               .npv = 1,
+               .params = toolparams{},
+               .nract = n,
+               .deadline = n / 4 + 1,
+               .dur = dur.data(),
+               .cf = cf.data(),
+               .st = st.data(),
+               .earliest = st.data()};
+  element svg = parsexml(ganttsvg(g));
+  const double height = svg.number("height");
+  EXPECT_LE(height, 32767);
+  EXPECT_GT(height, 32000);
+  std::vector<const element *> bars;
+  svg.collect("bar", bars);
+  ASSERT_EQ(bars.size(), static_cast<std::size_t>(n));
+  EXPECT_LE(bars.back()->number("y") + bars.back()->number("height"), height);
+  bool said = false;
+  for (const element &e : svg.children)
+    said = said || (e.name == "text" &&
+                    e.text.find("to keep the chart within 32767 px") != std::string::npos);
+  EXPECT_TRUE(said);
+
+  g.nract = 20000; // rows of the thinnest height fit
+  EXPECT_EQ(ganttsvg(g).find("to keep the chart within"), std::string::npos);
 }
 
 } // namespace

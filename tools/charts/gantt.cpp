@@ -22,6 +22,9 @@ constexpr double narrowest = 70, widest = 330, perchar = 6.2;
 constexpr double plottop = 104;      // below title, legend and the upper axis labels
 constexpr double chartheight = 1200; // rows share this once there are many
 constexpr double tallestrow = 22, thinnestrow = 1.2;
+// Renderers refuse an image taller than 32,767 pixels: the rows of a chart of
+// very many activities grow thinner still to keep it within that.
+constexpr double tallestchart = 32767;
 constexpr double minbar = 2;   // the narrowest bar drawn
 constexpr int maxlinked = 300; // above this many activities the links would hide the bars
 
@@ -30,9 +33,21 @@ long long wholestep(double x) { return static_cast<long long>(std::max(1.0, roun
 
 const char *signclass(double cf) { return cf > 0 ? "pos" : cf < 0 ? "neg" : "zero"; }
 
-} // namespace
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
-namespace {
+// The characters of a UTF-8 text.
+std::size_t characters(const std::string &s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !continuation(c); }));
+}
+
+// The first `keep` characters of a UTF-8 text, never part of one.
+std::string firstcharacters(const std::string &s, std::size_t keep) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; at < s.size(); ++at)
+    if (!continuation(s[at]) && k++ == keep) break;
+  return s.substr(0, at);
+}
 
 // Where everything goes: the room for the labels, the time range and its
 // scale, and the height of the rows.
@@ -41,6 +56,7 @@ struct layout {
   long long t0, t1;
   double scale;
   double row, bar, plotbottom, height;
+  bool thinned;         // rows below the thinnest, to stay within the tallest chart
   long long labelevery; // every labelevery-th row is labelled
   long long tick;       // time units between two grid lines
   double x(long long t) const { return left + static_cast<double>(t - t0) * scale; }
@@ -65,12 +81,12 @@ layout layoutof(const ganttchart &g, std::vector<std::string> &label) {
   const int n = g.nract;
   layout l{};
   std::size_t longest = 0;
-  for (const std::string &s : label) longest = std::max(longest, s.size());
+  for (const std::string &s : label) longest = std::max(longest, characters(s));
   l.left = std::clamp(14 + perchar * static_cast<double>(longest), narrowest, widest);
   l.plotwidth = width - l.left - right;
   const std::size_t fits = static_cast<std::size_t>((l.left - 14) / perchar);
   for (std::string &s : label)
-    if (s.size() > fits) s = s.substr(0, fits - 1) + "~";
+    if (characters(s) > fits) s = firstcharacters(s, fits - 1) + "~";
 
   // The time range shows every bar, every outline and the deadline.
   l.t0 = 0;
@@ -84,6 +100,8 @@ layout layoutof(const ganttchart &g, std::vector<std::string> &label) {
   l.scale = l.plotwidth / static_cast<double>(l.t1 - l.t0);
 
   l.row = std::clamp(chartheight / n, thinnestrow, tallestrow);
+  l.thinned = plottop + l.row * n + 40 > tallestchart;
+  if (l.thinned) l.row = (tallestchart - plottop - 40) / n;
   l.bar = l.row >= 4 ? l.row * 0.7 : l.row * 0.9;
   l.plotbottom = plottop + l.row * n;
   l.height = l.plotbottom + 40;
@@ -120,17 +138,21 @@ void addtitle(std::string &svg, const ganttchart &g, const layout &l) {
   svgadd(svg,
          "<text x=\"%.0f\" y=\"24\" font-size=\"16\" font-weight=\"bold\">%s: NPV %.2f</text>\n",
          l.left, svgescaped(g.name).c_str(), g.npv);
+  std::string thinned;
+  if (l.thinned)
+    svgadd(thinned, "; rows of %.2f px, to keep the chart within %.0f px", l.row, tallestchart);
   svgadd(
       svg,
       "<text x=\"%.0f\" y=\"44\" font-size=\"12\">%d activities, deadline %d (earliest end %+d), "
-      "%s, interest %s%s</text>\n",
+      "%s, interest %s%s%s</text>\n",
       l.left, n, g.deadline, g.params.offset,
       g.given ? "given cash flows"
               : (std::to_string(g.params.pctneg) + "% negative cash flows").c_str(),
       numbertext(g.params.interest).c_str(),
       g.links == nullptr ? ""
       : n > maxlinked    ? "; the tight relations are not drawn above 300 activities"
-                         : "; arrows: the relations that hold each activity where it is");
+                         : "; arrows: the relations that hold each activity where it is",
+      thinned.c_str());
 }
 
 void addlegend(std::string &svg, const layout &l) {

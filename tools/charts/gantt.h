@@ -8,7 +8,9 @@
 // or ids. The time axis is labelled at the top and the bottom. Rows shrink with
 // the number of activities so the chart keeps its height; when they become too
 // thin to label each one, every 2nd, 5th, 10th, ... row is labelled, and every
-// bar still names its activity in its tooltip.
+// bar still names its activity in its tooltip, which holds a name that is cut
+// in its row whole. A chart that would grow taller than renderers take thins
+// its rows to stay within it.
 #pragma once
 
 #include <string>
