@@ -11,6 +11,9 @@
 //             for an instance file that `read` took; otherwise by their ids,
 //             which are the indices for a project built in memory
 //   names     the activities' names, in index order
+//   marks     the preparation takes the start marks as numbers, as for the
+//             instance file that `read` took; a project, in memory or read
+//             from a project file, has none (instance/prepare.h)
 //
 // The tables, sized for the largest model so far:
 //   p, s      the project tables and the search state of the solves
@@ -55,6 +58,7 @@ struct Project::Impl {
   int nextid = 0;
   int offset = 0;
   bool numbered = false;
+  bool marks = false;
   std::vector<std::string> names;
 
   project p;

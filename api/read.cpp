@@ -43,22 +43,22 @@ toolparams paramsof(const ReadOptions &o, bool givesvalues) {
 
 // The model of an instance file's tables as read: its activities in index
 // order, named by their file numbers, its first and last the ends, and each
-// arc that carries a lag a start-to-start relation with that lag, in list
-// order. Built into tables again it gives the same network: an arc without a
-// lag (listed for a maximal lag that went the other way) takes no part.
+// arc a start-to-start relation with its lag, in list order; an arc without a
+// lag (listed for a maximal lag that went the other way, or for a relation of
+// no known kind) stays an arc without one. Built into tables again it gives
+// the same network; the lags of pairs that no arc lists take no part.
 void modeloftables(const project &p, projectmodel &m) {
   m = projectmodel{};
   for (int i = 0; i < p.nract; ++i) m.act.push_back({std::to_string(i + 1), "", p.dur[i], 0.0});
   for (int i = 0; i < p.nract; ++i)
     for (int k = 0; k < p.nrsuc(i); ++k) {
       const int lag = p.lag(i)[k];
-      if (lag == nolag) continue;
       modelrelation r;
       r.from = i;
       r.to = p.suc(i)[k];
       r.type = 1;
-      r.hasmin = true;
-      r.min = lag;
+      r.hasmin = lag != nolag;
+      r.min = r.hasmin ? lag : 0;
       m.rel.push_back(r);
     }
   for (int k = 0; k < p.nrren; ++k) m.res.push_back({std::to_string(k + 1), p.cap[k]});
@@ -99,6 +99,7 @@ std::optional<Project> read(const std::string &path, const ReadOptions &options,
   } else {
     modeloftables(m.p, m.model);
     m.numbered = true;
+    m.marks = formatof(path).marks;
   }
   const int n = static_cast<int>(m.model.act.size());
   if (!options.cashflow_values.empty() && static_cast<int>(options.cashflow_values.size()) != n)

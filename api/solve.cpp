@@ -56,6 +56,7 @@ bool Project::Impl::prepare(diagnosis &d) {
     w.fixeddeadline = model.hasdeadline;
     w.deadline = model.deadline;
     w.offset = offset;
+    w.marks = marks;
     w.normalised = true;
     preparedtimes times;
     if (!quorrel::prepare(p, w, times, d)) {

@@ -61,6 +61,7 @@ bool buildproject(const projectmodel &m, project &p, projectinfo &info, diagnosi
       addrelation(p, i, j, 2, r.type, r.max);
       ++info.lags[1][r.type - 1];
     }
+    if (!r.hasmin && !r.hasmax) p.addarc(i, j);
   }
   if (dummies) {
     const int end = n - 1;

@@ -56,10 +56,13 @@ struct modelresource {
   int capacity = 0;
 };
 
+// With neither min nor max, a relation lists the arc from -> to and gives it
+// no lag, as an instance file's relation of a kind or type that has none: the
+// arc takes part once normlags gives it one (into the end, or from the start).
 struct modelrelation {
-  int from = 0, to = 0;                // positions in the activity list
-  int type = 3;                        // as the instance file numbers them: 1 SS, 2 SF, 3 FS, 4 FF
-  bool hasmin = false, hasmax = false; // at least one of them
+  int from = 0, to = 0; // positions in the activity list
+  int type = 3;         // as the instance file numbers them: 1 SS, 2 SF, 3 FS, 4 FF
+  bool hasmin = false, hasmax = false;
   int min = 0, max = 0;
 };
 

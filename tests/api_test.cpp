@@ -76,7 +76,7 @@ std::string twodecimals(double x) {
 }
 
 // The library's outcome set beside the tool's row.
-void expectsame(const quorrel::Result &r, const toolrow &t, const quorrel::Project &p) {
+void expectsame(const quorrel::Result &r, const toolrow &t) {
   EXPECT_EQ(quorrel::statusname(r.status), t.status);
   EXPECT_EQ(r.failure.text, t.reason);
   if (r.status != Status::optimal) return;
@@ -85,7 +85,6 @@ void expectsame(const quorrel::Result &r, const toolrow &t, const quorrel::Proje
   if (t.startbyid.empty()) {
     EXPECT_EQ(r.starts, t.starts);
   } else {
-    (void)p;
     ASSERT_EQ(r.starts.size(), t.startbyid.size());
     for (std::size_t k = 0; k < r.starts.size(); ++k)
       EXPECT_EQ(r.starts[k], t.startbyid.at(std::to_string(k))) << "activity " << k;
@@ -100,7 +99,7 @@ std::string numbered(const char *format, std::size_t k) {
 
 std::string gprname(int k) { return numbered("D%zu.gpr", static_cast<std::size_t>(k)); }
 
-// The bundled examples as D1..D22, the golden instances as D31..D33, random
+// The bundled examples as D1..D22, the golden instances as D31..D35, random
 // networks with every lag type (some without a schedule) as D41..D56, and an
 // activity that nothing reaches as D57.
 std::vector<std::string> instancebatch(const fs::path &dir) {
@@ -111,9 +110,10 @@ std::vector<std::string> instancebatch(const fs::path &dir) {
       fs::copy_file(source / "examples" / gprname(k), dir / gprname(k));
       files.push_back(gprname(k));
     }
-  for (int k = 1; k <= 3; ++k) {
-    fs::copy_file(source / "tests/golden/instances" / gprname(k), dir / gprname(30 + k));
-    files.push_back(gprname(30 + k));
+  const char *golden[] = {"D1.gpr", "D2.gpr", "D3.gpr", "markedD1.gpr", "markedD2.gpr"};
+  for (int k = 0; k < 5; ++k) {
+    fs::copy_file(source / "tests/golden/instances" / golden[k], dir / gprname(31 + k));
+    files.push_back(gprname(31 + k));
   }
   for (int k = 41; k <= 56; ++k) {
     testinstances::genparams g;
@@ -174,11 +174,14 @@ TEST_P(LibraryAgreesWithPrograms, OnInstanceAndProjectFiles) {
     ASSERT_TRUE(p) << failure.text;
     quorrel::Result r = p->solve();
     ASSERT_EQ(rows.count(f), 1u);
-    expectsame(r, rows.at(f), *p);
+    expectsame(r, rows.at(f));
     if (r.status == Status::optimal) {
       ++optimal;
       EXPECT_TRUE(p->verify());
     }
+    // The network built again from the project's relations is the file's.
+    p->remove_relation(p->add_relation(0, 1));
+    expectsame(p->solve(false), rows.at(f));
     if (f[0] != 'D' || f.find(".gpr") == std::string::npos) continue;
     const std::string &record = records[std::stoi(f.substr(1))];
     EXPECT_EQ(record, r.status == Status::optimal
@@ -339,7 +342,7 @@ TEST(LibraryInMemory, EqualsTheSameProjectFile) {
     quorrel::Project built = models[k].build();
     quorrel::Result r = built.solve();
     ASSERT_EQ(rows.count(name), 1u);
-    expectsame(r, rows.at(name), built);
+    expectsame(r, rows.at(name));
     EXPECT_EQ(built.verify(), r.status == Status::optimal);
 
     quorrel::ReadOptions o;
@@ -438,22 +441,32 @@ TEST(LibraryChanges, SolveAsAFreshProject) {
   EXPECT_GT(compared, 100);
 
   // An instance file's network, taken apart and put together again by a
-  // relation added and removed, solves as the file does.
-  const std::string d7 = std::string(QUORREL_SOURCE_DIR) + "/examples/D7.gpr";
-  quorrel::Failure failure;
-  quorrel::ReadOptions o;
-  o.deadline_offset = 5;
-  std::optional<quorrel::Project> p = quorrel::read(d7, o, failure);
-  ASSERT_TRUE(p);
-  quorrel::Result first = p->solve();
-  ASSERT_EQ(first.status, Status::optimal);
-  p->remove_relation(p->add_relation(1, 2));
-  EXPECT_FALSE(p->verify()); // changed since the solve
-  quorrel::Result again = p->solve(false);
-  EXPECT_EQ(again.npv, first.npv);
-  EXPECT_EQ(again.starts, first.starts);
-  EXPECT_EQ(again.iterations, first.iterations);
-  EXPECT_TRUE(p->verify());
+  // relation added and removed, solves as the file does: an end activity whose
+  // earliest start comes from a start mark included.
+  const std::string source = QUORREL_SOURCE_DIR;
+  const std::pair<std::string, int> files[] = {{source + "/examples/D7.gpr", 5},
+                                               {source + "/tests/golden/instances/markedD1.gpr",
+                                                1001},
+                                               {source + "/tests/golden/instances/markedD2.gpr",
+                                                10}};
+  for (const auto &[file, offset] : files) {
+    SCOPED_TRACE(file);
+    quorrel::Failure failure;
+    quorrel::ReadOptions o;
+    o.deadline_offset = offset;
+    std::optional<quorrel::Project> p = quorrel::read(file, o, failure);
+    ASSERT_TRUE(p);
+    quorrel::Result first = p->solve();
+    p->remove_relation(p->add_relation(0, 1));
+    EXPECT_FALSE(p->verify()); // changed since the solve
+    quorrel::Result again = p->solve(false);
+    EXPECT_EQ(again.status, first.status);
+    EXPECT_EQ(again.npv, first.npv);
+    EXPECT_EQ(again.starts, first.starts);
+    EXPECT_EQ(again.iterations, first.iterations);
+    EXPECT_EQ(again.failure.text, first.failure.text);
+    EXPECT_EQ(p->verify(), first.status == Status::optimal);
+  }
 }
 
 // Bad files and unsolvable projects come back as failures with the tool's
