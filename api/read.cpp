@@ -107,7 +107,8 @@ std::optional<Project> read(const std::string &path, const ReadOptions &options,
                                 " cash flows given for the " + std::to_string(n) + " activities");
 
   bool ready = prepareinstance(path, t, m.p, m.u, d) && setdeadline(m.p, m.u, m.u.deadline, d);
-  if (!ready && (d.kind == notfound || d.kind == toomany || d.kind == badfile)) {
+  if (!ready &&
+      (d.kind == failure::notfound || d.kind == failure::toomany || d.kind == failure::badfile)) {
     failure = m.failureof(d); // the cash flows cannot be read
     return std::nullopt;
   }

@@ -88,12 +88,12 @@ bool Project::Impl::prepare(diagnosis &d) {
 Failure Project::Impl::failureof(const diagnosis &d) const {
   Failure f;
   switch (d.kind) {
-  case notfound: f.kind = FailureKind::not_found; break;
-  case toomany: f.kind = FailureKind::too_many; break;
-  case badfile: f.kind = FailureKind::bad_file; break;
-  case infeasible: f.kind = FailureKind::infeasible; break;
-  case notconnected: f.kind = FailureKind::not_connected; break;
-  case unbounded: f.kind = FailureKind::unbounded; break;
+  case failure::notfound: f.kind = FailureKind::not_found; break;
+  case failure::toomany: f.kind = FailureKind::too_many; break;
+  case failure::badfile: f.kind = FailureKind::bad_file; break;
+  case failure::infeasible: f.kind = FailureKind::infeasible; break;
+  case failure::notconnected: f.kind = FailureKind::not_connected; break;
+  case failure::unbounded: f.kind = FailureKind::unbounded; break;
   }
   f.text = d.reason;
   return f;
@@ -119,9 +119,9 @@ Result Project::solve(bool warm) {
   m.changed = Impl::changes{};
   if (!solved) {
     r.failure = m.failureof(d);
-    r.status = d.kind == notconnected ? Status::not_connected
-               : d.kind == unbounded  ? Status::unbounded
-                                      : Status::infeasible;
+    r.status = d.kind == failure::notconnected ? Status::not_connected
+               : d.kind == failure::unbounded  ? Status::unbounded
+                                               : Status::infeasible;
     return r;
   }
   m.optimal = true;

@@ -26,7 +26,7 @@ int readinstance(run &r, project &p) {
     // A file that is there but cannot be opened gets the system's reason;
     // a missing one speaks for itself.
     if (errno != ENOENT) reportreason(r, std::strerror(errno));
-    reporterror(r, notfound);
+    reporterror(r, failure::notfound);
     return 0;
   }
   ++r.nrfound;
@@ -44,7 +44,7 @@ int readinstance(run &r, project &p) {
     if (read && !out.note.empty()) reportreason(r, ("note: " + out.note).c_str());
   }
   if (!read) {
-    if (d.kind == toomany) {
+    if (d.kind == failure::toomany) {
       char why[160];
       std::snprintf(why, sizeof why,
                     "%d activities, more than the %d that quorrel takes; quorrel-tool solve "

@@ -14,7 +14,7 @@ namespace {
 
 bool readgprfile(const char *path, project &p, projectinfo &, diagnosis &d) {
   if (!p.in.openfile(path)) {
-    d.set(notfound, "%s", std::strerror(errno));
+    d.set(failure::notfound, "%s", std::strerror(errno));
     return false;
   }
   return readgpr(p, p.in, d);

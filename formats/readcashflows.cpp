@@ -38,8 +38,10 @@ bool readcashflows(const char *path, int nract, std::vector<double> &cf, diagnos
   std::string text;
   switch (loadfile(path, text)) {
   case loaded::ok: break;
-  case loaded::cannotopen: d.set(notfound, "%s: %s", path, std::strerror(errno)); return false;
-  case loaded::unreadable: d.set(notfound, "%s: cannot be read", path); return false;
+  case loaded::cannotopen:
+    d.set(failure::notfound, "%s: %s", path, std::strerror(errno));
+    return false;
+  case loaded::unreadable: d.set(failure::notfound, "%s: cannot be read", path); return false;
   }
 
   std::vector<double> read(static_cast<std::size_t>(nract), 0.0);
@@ -56,34 +58,35 @@ bool readcashflows(const char *path, int nract, std::vector<double> &cf, diagnos
     if (trimmed(l).empty()) continue;
     std::size_t comma = l.find(',');
     if (comma == std::string::npos || l.find(',', comma + 1) != std::string::npos) {
-      d.set(badfile, "%s: line %d: \"activity,cashflow\" is expected, two fields", path, line);
+      d.set(failure::badfile, "%s: line %d: \"activity,cashflow\" is expected, two fields", path,
+            line);
       return false;
     }
     std::string a = trimmed(l.substr(0, comma)), c = trimmed(l.substr(comma + 1));
     long long k;
     if (!wholenumber(a, k)) {
       if (line == 1) continue; // the header
-      d.set(badfile, "%s: line %d: the activity \"%s\" is not a whole number", path, line,
+      d.set(failure::badfile, "%s: line %d: the activity \"%s\" is not a whole number", path, line,
             a.c_str());
       return false;
     }
     if (k < 1 || k > nract) {
-      d.set(badfile, "%s: line %d: activity %lld lies outside the instance's 1..%d", path, line, k,
-            nract);
+      d.set(failure::badfile, "%s: line %d: activity %lld lies outside the instance's 1..%d", path,
+            line, k, nract);
       return false;
     }
     char *end = nullptr;
     double v = std::strtod(c.c_str(), &end);
     if (c.empty() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > maxcashflow) {
-      d.set(badfile,
+      d.set(failure::badfile,
             "%s: line %d: the cash flow \"%s\" of activity %lld is not a number within %g..%g",
             path, line, c.c_str(), k, -maxcashflow, maxcashflow);
       return false;
     }
     std::size_t i = static_cast<std::size_t>(k - 1);
     if (given[i] != 0) {
-      d.set(badfile, "%s: line %d: activity %lld is given on line %d already", path, line, k,
-            given[i]);
+      d.set(failure::badfile, "%s: line %d: activity %lld is given on line %d already", path, line,
+            k, given[i]);
       return false;
     }
     given[i] = line;

@@ -39,7 +39,7 @@ struct checker {
     va_start(ap, fmt);
     std::vsnprintf(what, sizeof what, fmt, ap);
     va_end(ap);
-    d.set(badfile, "%s", what);
+    d.set(failure::badfile, "%s", what);
     return false;
   }
 
@@ -215,7 +215,10 @@ struct checker {
       const json &rels = doc["relations"];
       if (!rels.is_array()) return fail("relations must be an array, not %s", rels.type_name());
       for (std::size_t k = 0; k < rels.size(); ++k)
-        if (!relation(rels[k], k)) return false;
+        if (!relation(rels[k], k)) {
+          d.relation = static_cast<int>(k);
+          return false;
+        }
     }
     if (doc.contains("deadline")) {
       m.hasdeadline = true;
@@ -246,8 +249,8 @@ bool readmodel(const char *path, projectmodel &m, diagnosis &d) {
   std::string text;
   switch (loadfile(path, text)) {
   case loaded::ok: break;
-  case loaded::cannotopen: d.set(notfound, "cannot open the file"); return false;
-  case loaded::unreadable: d.set(notfound, "cannot read the file"); return false;
+  case loaded::cannotopen: d.set(failure::notfound, "cannot open the file"); return false;
+  case loaded::unreadable: d.set(failure::notfound, "cannot read the file"); return false;
   }
   // The library keeps the last of two equal keys in one object; the
   // callback sees every key and catches the second.
@@ -268,12 +271,12 @@ bool readmodel(const char *path, projectmodel &m, diagnosis &d) {
     // "[json.exception.parse_error.101] parse error at line 2, column 5: ..."
     std::string what = e.what();
     std::size_t close = what.find("] ");
-    d.set(badfile, "not JSON: %s",
+    d.set(failure::badfile, "not JSON: %s",
           close == std::string::npos ? what.c_str() : what.c_str() + close + 2);
     return false;
   }
   if (!twice.empty()) {
-    d.set(badfile, "the key \"%s\" is given twice in one object", twice.c_str());
+    d.set(failure::badfile, "the key \"%s\" is given twice in one object", twice.c_str());
     return false;
   }
   checker c{d, m, {}, {}};

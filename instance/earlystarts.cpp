@@ -1,6 +1,7 @@
 #include "instance/earlystarts.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "instance/worklist.h"
@@ -21,8 +22,11 @@ void namecycle(const project &p, relaxtables &t, int from, diagnosis &d) {
     seen[v] = 1;
     v = pred[v];
   }
+  d.begin(failure::infeasible);
+  d.cycle = true;
   if (v < 0 || !seen[v]) {
-    d.set(infeasible, "a cycle of positive length runs through activity %d", from + 1);
+    d.say("a cycle of positive length runs through ");
+    d.name(from);
     return;
   }
   // v lies on a cycle of predecessor links; list it in arc direction.
@@ -30,12 +34,19 @@ void namecycle(const project &p, relaxtables &t, int from, diagnosis &d) {
   int length = 0;
   cycle[length++] = v;
   for (int u = pred[v]; u != v; u = pred[u]) cycle[length++] = u;
-  char text[200] = {};
-  std::size_t used = 0;
-  for (int k = length; k-- > 0 && used + 16 < sizeof text;)
-    used += std::snprintf(text + used, sizeof text - used, "%d -> ", cycle[k] + 1);
-  std::snprintf(text + used, sizeof text - used, "%d", cycle[length - 1] + 1);
-  d.set(infeasible, "a cycle of positive length: %s", text);
+  // The list stops where 200 bytes of it would not hold another step.
+  d.say("a cycle of positive length: ");
+  const std::size_t from0 = std::strlen(d.reason);
+  for (int k = length; k-- > 0 && std::strlen(d.reason) - from0 + 16 < 200;) {
+    d.name(cycle[k], diagnosis::naming::bare);
+    d.say(" -> ");
+  }
+  // The last number as much as fits in the 200 bytes.
+  char last[16];
+  std::snprintf(last, sizeof last, "%d", cycle[length - 1] + 1);
+  const std::size_t room = 199 - (std::strlen(d.reason) - from0);
+  if (std::strlen(last) <= room) d.name(cycle[length - 1], diagnosis::naming::bare);
+  else d.say("%.*s", static_cast<int>(room), last);
 }
 
 // Passes until one changes nothing: rows in the order given by `order` (row
@@ -392,8 +403,6 @@ bool relaxstarts(project &p, diagnosis &d) {
   return relaxpasses(p, p.st.data(), relax, nullptr, nullptr, &d);
 }
 
-const char *const unreached = "is not reached from activity 1 by a chain of lags";
-
 int markorigin(project &p, int j) {
   relaxtables &relax = p.relax;
   // Only chains from activity 0 give the value: that is the origin whatever
@@ -415,7 +424,7 @@ int markorigin(project &p, int j) {
   return j == 0 ? -1 : j;
 }
 
-const char *whymark(project &p, int r) {
+bool whymark(project &p, int r, diagnosis &d) {
   // Reached along arcs that carry a lag, in any order: reachability only. The
   // relaxation no longer needs its flags and its stack.
   char *reached = p.relax.onstack.data();
@@ -434,7 +443,16 @@ const char *whymark(project &p, int r) {
       }
     }
   }
-  return reached[r] ? "is placed too far before activity 1 by the lags that lead to it" : unreached;
+  if (reached[r]) {
+    d.say("is placed too far before ");
+    d.name(0);
+    d.say(" by the lags that lead to it");
+  } else {
+    d.say("is not reached from ");
+    d.name(0);
+    d.say(" by a chain of lags");
+  }
+  return reached[r] != 0;
 }
 
 bool startsatzero(project &p, diagnosis &d) {
@@ -443,10 +461,13 @@ bool startsatzero(project &p, diagnosis &d) {
   // would be a cycle of positive length), so the value is no time of the
   // file: the message names that activity instead.
   const int r = markorigin(p, 0);
-  d.set(infeasible,
-        "the lags into the start activity (file number 1) make it start after 0: they come from "
-        "activity %d, which %s",
-        r + 1, whymark(p, r));
+  d.begin(failure::infeasible);
+  d.say("the lags into the start activity (");
+  d.name(0, diagnosis::naming::filenumber);
+  d.say(") make it start after 0: they come from ");
+  d.name(r);
+  d.say(", which ");
+  whymark(p, r, d);
   return false;
 }
 
@@ -454,20 +475,20 @@ bool endfromzero(project &p, const char *lags, diagnosis &d) {
   const int end = p.nract - 1;
   const int r = markorigin(p, end);
   if (r < 0) return true;
-  const char *why = whymark(p, r);
-  char what[200];
-  if (r == end)
-    std::snprintf(what, sizeof what, "the end activity has no earliest start %s: it %s", lags, why);
-  else
-    std::snprintf(what, sizeof what,
-                  "the end activity has no earliest start %s: it comes through activity %d, "
-                  "which %s",
-                  lags, r + 1, why);
+  // The reader's note goes at the end; the reason starts afresh.
+  char note[sizeof d.note];
+  std::snprintf(note, sizeof note, "%s", d.note);
+  d.begin(failure::infeasible);
+  d.say("the end activity has no earliest start %s: it ", lags);
+  if (r != end) {
+    d.say("comes through ");
+    d.name(r);
+    d.say(", which ");
+  }
   // Not reached at all, the end is not joined to the start; reached but
   // placed too early, it has no start the search can take.
-  const failure kind = why == unreached ? notconnected : infeasible;
-  if (d.note[0] != '\0') d.set(kind, "%s; %s", what, d.note);
-  else d.set(kind, "%s", what);
+  if (!whymark(p, r, d)) d.kind = failure::notconnected;
+  if (note[0] != '\0') d.say("; %s", note);
   return false;
 }
 

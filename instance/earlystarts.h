@@ -21,10 +21,12 @@ bool relaxstarts(project &p, diagnosis &d);
 // nostart elsewhere): the activity whose mark the value st[j] is drawn from,
 // along the chain of lags that gave it, or -1 when the chain starts at
 // activity 0. A value drawn from a mark is no time the file gives, and no
-// message shows one; whymark says instead what leaves activity r (the index)
-// with its mark, as the end of a sentence that names it.
+// message shows one; whymark says instead, into d's reason, what leaves
+// activity r (the index) with its mark, as the end of a sentence that names
+// it: true when r is reached from activity 0 along arcs that carry a lag (it
+// is placed too early), false when it is not reached.
 int markorigin(project &p, int j);
-const char *whymark(project &p, int r);
+bool whymark(project &p, int r, diagnosis &d);
 
 // True when st[0] is still 0 after a relaxation from the start marks;
 // otherwise false, with the reason in `d` (infeasible): lags into activity 0
@@ -35,8 +37,9 @@ bool startsatzero(project &p, diagnosis &d);
 // comes from activity 0; otherwise false, with the reason in `d` (`lags` says
 // which lags, "as read" for instance, and the reader's note is added):
 // notconnected when its chain starts at an activity that activity 0 does not
-// reach, else infeasible. The earliest end then is no time of the file, and
-// neither a deadline nor an offset can be taken from it.
+// reach, else infeasible. The earliest end then is no time of the file; the
+// instance files' rules take the deadline from it all the same, a project
+// file's refuse it (prepare.h).
 bool endfromzero(project &p, const char *lags, diagnosis &d);
 
 // The earliest-start schedule of the lags as read. False when a cycle of

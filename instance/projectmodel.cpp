@@ -27,7 +27,7 @@ bool buildproject(const projectmodel &m, project &p, projectinfo &info, diagnosi
   const int n = modelactivities(m);
   if (n > p.maxact) {
     p.nract = n;
-    d.set(toomany, "%d activities, more than the %d the tables hold", n, p.maxact);
+    d.set(failure::toomany, "%d activities, more than the %d the tables hold", n, p.maxact);
     return false;
   }
   const std::vector<int> index = modelindex(m);

@@ -31,8 +31,8 @@ struct scanner {
   bool load(const char *path, std::size_t limit = static_cast<std::size_t>(-1)) {
     switch (loadfile(path, text, limit)) {
     case loaded::ok: break;
-    case loaded::cannotopen: d.set(notfound, "cannot open the file"); return false;
-    case loaded::unreadable: d.set(notfound, "cannot read the file"); return false;
+    case loaded::cannotopen: d.set(failure::notfound, "cannot open the file"); return false;
+    case loaded::unreadable: d.set(failure::notfound, "cannot read the file"); return false;
     }
     pos = textstart(text);
     return true;
@@ -61,7 +61,7 @@ struct scanner {
     va_start(ap, fmt);
     std::vsnprintf(what, sizeof what, fmt, ap);
     va_end(ap);
-    d.set(badfile, "line %d: %s", line, what);
+    d.set(failure::badfile, "line %d: %s", line, what);
     return false;
   }
 
@@ -150,7 +150,7 @@ bool sized(project &p, const benchfile &f, diagnosis &d) {
   if (f.nract <= p.maxact) return true;
   p.nract = f.nract;
   p.nrres = f.nrres;
-  d.set(toomany, "%d activities, more than the %d the tables hold", f.nract, p.maxact);
+  d.set(failure::toomany, "%d activities, more than the %d the tables hold", f.nract, p.maxact);
   return false;
 }
 

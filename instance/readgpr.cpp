@@ -22,17 +22,17 @@ struct gprcheck {
     if (r == numberreader::ok) return true;
     if (r == numberreader::notanumber) {
       char shown[16];
-      d.set(badfile, "line %d: unexpected %s where a whole number is expected", in.line(),
+      d.set(failure::badfile, "line %d: unexpected %s where a whole number is expected", in.line(),
             showbyte(in.badbyte(), shown));
     } else {
-      d.set(badfile, "line %d: %s", in.line(), explain(r));
+      d.set(failure::badfile, "line %d: %s", in.line(), explain(r));
     }
     return false;
   }
 
   bool within(int v, int lo, int hi, const char *what) {
     if (v >= lo && v <= hi) return true;
-    d.set(badfile, "line %d: %s %d lies outside %d..%d", in.line(), what, v, lo, hi);
+    d.set(failure::badfile, "line %d: %s %d lies outside %d..%d", in.line(), what, v, lo, hi);
     return false;
   }
 
@@ -69,16 +69,16 @@ struct gprcheck {
     p.nract = nract;
     p.nrres = nrres;
     if (nract > p.maxact) {
-      d.set(toomany, "line %d: %d activities, more than the %d the tables hold", in.line(), nract,
-            p.maxact);
+      d.set(failure::toomany, "line %d: %d activities, more than the %d the tables hold", in.line(),
+            nract, p.maxact);
       return false;
     }
     if (nract < 2) {
-      d.set(badfile, "line %d: the activity count %d is below 2", in.line(), nract);
+      d.set(failure::badfile, "line %d: the activity count %d is below 2", in.line(), nract);
       return false;
     }
     if (nrres < 0) {
-      d.set(badfile, "line %d: the resource count %d is negative", in.line(), nrres);
+      d.set(failure::badfile, "line %d: the resource count %d is negative", in.line(), nrres);
       return false;
     }
     p.nrren = nrres;

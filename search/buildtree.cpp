@@ -77,8 +77,11 @@ bool growtree(const project &p, searchstate &s, diagnosis &d) {
     if (!more) {
       int outside = 0;
       while (outside < n && intree[outside] != 0) ++outside;
-      d.set(notconnected, "activity %d is not joined to activity 1 by a chain of tight arcs",
-            outside + 1);
+      d.begin(failure::notconnected);
+      d.name(outside);
+      d.say(" is not joined to ");
+      d.name(0);
+      d.say(" by a chain of tight arcs");
       return false;
     }
   }
@@ -135,14 +138,15 @@ bool buildtree(project &p, searchstate &s, diagnosis &d) {
   // the deadline may be.
   if (!startsatzero(p, d)) return false;
   if (p.st[end] > p.deadline) {
-    d.set(infeasible, "the earliest start %d of the end activity lies after the deadline %d",
-          p.st[end], p.deadline);
+    d.set(failure::infeasible,
+          "the earliest start %d of the end activity lies after the deadline %d", p.st[end],
+          p.deadline);
     return false;
   }
   if (!grown && !growtree(p, s, d)) return false;
   for (int t = 0; t < s.nrtree; ++t)
     if (s.ttail[t] == end) {
-      d.set(badfile, "the end activity has successors");
+      d.set(failure::badfile, "the end activity has successors");
       return false;
     }
   closenetwork(p, s);

@@ -122,8 +122,10 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
         first = k;
         return false;
       });
-      d.set(unbounded, "no arc limits the delay of file number %d, and delaying it pays",
-            first + 1);
+      d.begin(failure::unbounded);
+      d.say("no arc limits the delay of ");
+      d.name(first, diagnosis::naming::filenumber);
+      d.say(", and delaying it pays");
       return false;
     }
     const int pick = waiting.pop();
@@ -135,7 +137,10 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
     for (int k = s.groupfirst[r]; k >= 0; k = s.groupnext[k]) {
       long long moved = p.st[k] + minshift;
       if (moved > limit || moved < -limit) {
-        d.set(unbounded, "the delay of file number %d leaves the range of start times", r + 1);
+        d.begin(failure::unbounded);
+        d.say("the delay of ");
+        d.name(r, diagnosis::naming::filenumber);
+        d.say(" leaves the range of start times");
         return false;
       }
       p.st[k] = static_cast<int>(moved);

@@ -30,8 +30,9 @@ bool solve(project &p, searchstate &s, double interest, diagnosis &d) {
   // A discount factor beyond the range of a double (a finish far before time 0,
   // or a negative rate and a late finish) leaves no value to report.
   if (!std::isfinite(s.npv)) {
-    d.set(unbounded, "the net present value is not finite: a discount factor lies beyond the "
-                     "range of a double");
+    d.set(failure::unbounded,
+          "the net present value is not finite: a discount factor lies beyond the "
+          "range of a double");
     return false;
   }
   return true;

@@ -223,7 +223,7 @@ TEST(BruteForce, SearchFindsTheBestScheduleOrReportsThatThereIsNone) {
         if (ok) ok = solve(p, s, interest, d);
         ASSERT_EQ(ok, exists) << (ok ? "the search found a schedule" : d.reason);
         if (!ok) {
-          EXPECT_EQ(d.kind, infeasible) << d.reason;
+          EXPECT_EQ(d.kind, failure::infeasible) << d.reason;
           ++infeasibles;
           continue;
         }

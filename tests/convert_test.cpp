@@ -221,32 +221,35 @@ const char *const smhead = "jobs (incl. supersource/sink ):  3\n"
 INSTANTIATE_TEST_SUITE_P(
     Cases, Faults,
     testing::Values(
-        fault{"missing_file", "", "", notfound, "cannot open"},
+        fault{"missing_file", "", "", failure::notfound, "cannot open"},
         fault{"sch_ends_early", "a.sch", "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5]\n2 1 0\n0 1 0\n",
-              badfile, "line 6: the file ends where the activity number is expected"},
-        fault{"sch_two_modes", "a.sch", "1 0 0 0\n0 2 1 1 [0]\n", badfile, "line 2: the mode"},
-        fault{"sch_successor_outside", "a.sch", "1 0 0 0\n0 1 1 3 [0]\n", badfile,
+              failure::badfile, "line 6: the file ends where the activity number is expected"},
+        fault{"sch_two_modes", "a.sch", "1 0 0 0\n0 2 1 1 [0]\n", failure::badfile,
+              "line 2: the mode"},
+        fault{"sch_successor_outside", "a.sch", "1 0 0 0\n0 1 1 3 [0]\n", failure::badfile,
               "line 2: a successor number 3 lies outside 0..2"},
-        fault{"sch_activity_out_of_order", "a.sch", "1 0 0 0\n1 1 1 2 [0]\n", badfile,
+        fault{"sch_activity_out_of_order", "a.sch", "1 0 0 0\n1 1 1 2 [0]\n", failure::badfile,
               "line 2: the activity number 1"},
-        fault{"sch_text_for_a_lag", "a.sch", "1 0 0 0\n0 1 1 1 [x]\n", badfile,
+        fault{"sch_text_for_a_lag", "a.sch", "1 0 0 0\n0 1 1 1 [x]\n", failure::badfile,
               "line 2: unexpected \"x\" where a lag is expected"},
         fault{"sch_byte_in_a_duration", "a.sch",
-              "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5]\n2 1 0\n0 1 0\n1 1 \xC3\xA9\n", badfile,
+              "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5]\n2 1 0\n0 1 0\n1 1 \xC3\xA9\n", failure::badfile,
               "line 6: unexpected byte 0xC3 where the duration is expected"},
-        fault{"sch_letter_after_digits", "a.sch", "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5x]\n", badfile,
-              "line 3: unexpected \"x\" where a lag is expected"},
+        fault{"sch_letter_after_digits", "a.sch", "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5x]\n",
+              failure::badfile, "line 3: unexpected \"x\" where a lag is expected"},
         fault{"sch_byte_order_mark_inside", "a.sch",
               "1 0 0 0\n\xEF\xBB\xBF"
               "0 1 1 1 [0]\n",
-              badfile, "line 2: unexpected byte 0xEF where the activity number is expected"},
-        fault{"sch_too_many", "a.sch", "9 0 0 0\n", toomany, "11 activities"},
-        fault{"sm_no_precedences", "a.sm", smhead, badfile, "\"PRECEDENCE RELATIONS:\" is missing"},
+              failure::badfile,
+              "line 2: unexpected byte 0xEF where the activity number is expected"},
+        fault{"sch_too_many", "a.sch", "9 0 0 0\n", failure::toomany, "11 activities"},
+        fault{"sm_no_precedences", "a.sm", smhead, failure::badfile,
+              "\"PRECEDENCE RELATIONS:\" is missing"},
         fault{"sm_successor_zero", "a.sm",
               "jobs (incl. supersource/sink ):  3\n  - renewable : 0\n  - nonrenewable : 0\n"
               "  - doubly constrained : 0\nPRECEDENCE RELATIONS:\njobnr.\n 1 1 1 0\n",
-              badfile, "line 7: a successor number 0 lies outside 1..3"},
-        fault{"sm_no_job_count", "a.sm", "projects : 1\n", badfile, "\"jobs (incl."}),
+              failure::badfile, "line 7: a successor number 0 lies outside 1..3"},
+        fault{"sm_no_job_count", "a.sm", "projects : 1\n", failure::badfile, "\"jobs (incl."}),
     [](const testing::TestParamInfo<fault> &i) { return std::string(i.param.name); });
 
 // Opening a FIFO would wait for a writer; it reads, as a folder does, as a
@@ -259,7 +262,7 @@ TEST(Readers, AFifoOrAFolderIsNoFile) {
     project p(10);
     diagnosis d;
     EXPECT_FALSE(readin(dir / name, p, d)) << name;
-    EXPECT_EQ(d.kind, notfound) << name;
+    EXPECT_EQ(d.kind, failure::notfound) << name;
     EXPECT_STREQ(d.reason, "cannot read the file") << name;
     EXPECT_EQ(peekactivities(dir / name), -1) << name;
   }
@@ -269,7 +272,7 @@ TEST(Readers, TooManyLeavesTheCountsOnly) {
   project p(4);
   diagnosis d;
   EXPECT_FALSE(readsch(p, (fixtures / "NET2.SCH").c_str(), d));
-  EXPECT_EQ(d.kind, toomany);
+  EXPECT_EQ(d.kind, failure::toomany);
   EXPECT_EQ(p.nract, 5);
   EXPECT_EQ(p.nrres, 1);
 }

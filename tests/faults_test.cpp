@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "batch/readinstance.h"
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
+#include "search/search.h"
 #include "testfiles.h"
 #include "testinstances.h"
 #include "tests/fuzz/fuzzcheck.h"
+#include "tools/loadinstance.h"
 
 using namespace quorrel;
 
@@ -393,6 +396,80 @@ int replay(const char *sub, bool open) {
         << entry.path();
   }
   return files;
+}
+
+// A failure names its activities as data: the indices, in the order of the
+// text, each with the part of the text that names it, and whether it is a
+// cycle. Named again by ids, only those parts change.
+TEST(Faults, FailuresNameTheirActivitiesAsData) {
+  struct row {
+    const char *name, *file;
+    failure kind;
+    std::vector<int> named; // indices
+    bool cycle;
+    const char *byid; // the reason with the activities named by the ids a, b, c, ...
+  };
+  const row rows[] = {
+      {"PositiveCycle",
+       "4 0\n0 1 2 1 1 0\n1 1 3 1 1 1\n1 2 2 1 1 1 4 1 3 0\n0 0\n",
+       failure::infeasible,
+       {2, 1, 2},
+       true,
+       "a cycle of positive length: c -> b -> c"},
+      {"StartActivityPushedPastZero",
+       "5 0\n0 3 2 1 1 0 4 1 1 0 5 1 3 0\n1 2 3 1 1 -1500 5 1 3 0\n1 2 1 1 1 1500 5 1 3 0\n2 1 5 "
+       "1 3 0\n0 0\n",
+       failure::infeasible,
+       {0, 2, 0},
+       false,
+       "the lags into the start activity (activity \"a\") make it start after 0: they come from "
+       "activity \"c\", which is placed too far before activity \"a\" by the lags that lead to it"},
+      {"NotReached",
+       "3 0\n0 1 3 1 3 0\n2 1 3 1 3 0\n0 0\n",
+       failure::notconnected,
+       {1, 0},
+       false,
+       "activity \"b\" is not joined to activity \"a\" by a chain of tight arcs"},
+      {"UnboundedDelay",
+       "3 0\n0 2 2 1 3 0 3 1 3 0\n2 0\n0 0\n",
+       failure::unbounded,
+       {1},
+       false,
+       "no arc limits the delay of activity \"b\", and delaying it pays"},
+  };
+  project p(10);
+  searchstate s(10);
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    p.in.openmemory(r.file, std::strlen(r.file));
+    diagnosis d;
+    ASSERT_TRUE(readgpr(p, p.in, d)) << d.reason;
+    if (prepareasprogram(p, 100, 0, d)) {
+      s.fitarcs(p.nrarcs());
+      ASSERT_FALSE(solve(p, s, 0.01, d));
+    }
+    EXPECT_EQ(d.kind, r.kind) << d.reason;
+    EXPECT_EQ(d.cycle, r.cycle);
+    std::vector<int> named;
+    for (int k = 0; k < d.nrnamed; ++k) {
+      const diagnosis::namedactivity &a = d.named[k];
+      named.push_back(a.index);
+      const std::string number = std::to_string(a.index + 1);
+      const std::string part(d.reason + a.at, static_cast<std::size_t>(a.length));
+      EXPECT_EQ(part, a.how == diagnosis::naming::bare       ? number
+                      : a.how == diagnosis::naming::activity ? "activity " + number
+                                                             : "file number " + number);
+    }
+    EXPECT_EQ(named, r.named) << d.reason;
+    projectinfo info;
+    for (int i = 0; i < p.nract; ++i) info.id.push_back(std::string(1, static_cast<char>('a' + i)));
+    nameactivities(info, d);
+    EXPECT_STREQ(d.reason, r.byid);
+    ASSERT_EQ(d.nrnamed, static_cast<int>(r.named.size()));
+    const diagnosis::namedactivity &last = d.named[d.nrnamed - 1];
+    EXPECT_EQ(std::string(d.reason + last.at, static_cast<std::size_t>(last.length)).back(),
+              last.how == diagnosis::naming::bare ? info.id[last.index][0] : '"');
+  }
 }
 
 TEST(Faults, FuzzInputsAreHandledSoundly) {

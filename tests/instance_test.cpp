@@ -311,7 +311,7 @@ TEST(Readgpr, OneActivityTooManyChangesOnlyTheCounts) {
   readok(p, "3 2 1 1\n0 0 0 1 2 1 3 0\n4 1 1 1 3 1 3 0\n0 0 0 0\n");
   diagnosis d;
   EXPECT_FALSE(readtext(p, chain(1001), d));
-  EXPECT_EQ(d.kind, toomany);
+  EXPECT_EQ(d.kind, failure::toomany);
   EXPECT_EQ(p.nract, 1001);
   EXPECT_EQ(p.nrres, 0);
   // the previous instance is still there

@@ -314,7 +314,7 @@ TEST(ProjectFile, RandomProjectsSolveToTheirEnumeratedOptimum) {
     if (ok) ok = solve(p, s, u.interest, d);
     ASSERT_EQ(ok, e.found) << (ok ? "the search found a schedule" : d.reason);
     if (!ok) {
-      EXPECT_EQ(d.kind, infeasible) << d.reason;
+      EXPECT_EQ(d.kind, failure::infeasible) << d.reason;
       ++infeasibles;
       continue;
     }
@@ -459,6 +459,34 @@ TEST(ProjectFileBenchmarks, ConvertedStandardSetsSolveAsTheirSources) {
       solvesasitssource(e.path().string(), dir.path);
     }
     EXPECT_GT(taken, 0) << set;
+  }
+}
+
+// A fault of a relation says which one, by its place in the file; others
+// name none.
+TEST(ProjectFile, AFaultyRelationIsNamedAsData) {
+  tempdir dir;
+  const std::string acts = "{\"activities\": [{\"id\": \"a\", \"duration\": 2}, {\"id\": \"b\", "
+                           "\"duration\": 1}]";
+  struct row {
+    std::string json;
+    int relation;
+  };
+  const row rows[] = {
+      {acts +
+           ", \"relations\": [{\"from\": \"a\", \"to\": \"b\"}, {\"from\": \"a\", \"to\": \"c\"}]}",
+       1},
+      {acts + ", \"relations\": [{\"from\": \"a\", \"to\": \"a\"}]}", 0},
+      {acts + ", \"deadline\": 0.5}", -1},
+  };
+  for (const row &r : rows) {
+    writefile(dir.path / "p.json", r.json);
+    project p(10);
+    projectinfo info;
+    diagnosis d;
+    EXPECT_FALSE(readproject((dir.path / "p.json").c_str(), p, info, d)) << r.json;
+    EXPECT_EQ(d.kind, failure::badfile);
+    EXPECT_EQ(d.relation, r.relation) << d.reason;
   }
 }
 

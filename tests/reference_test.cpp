@@ -261,10 +261,10 @@ bool growtree(const instance &p, state &s) {
 int buildtree(instance &p, state &s) {
   const int end = p.nract - 1;
   p.st[0] = 0;
-  if (!relaxstarts(p)) return infeasible;
-  if (p.st[end] > p.deadline) return infeasible;
-  if (!growtree(p, s)) return notconnected;
-  if (!setempty(s.treesuc(end), s.nrbin)) return badfile;
+  if (!relaxstarts(p)) return static_cast<int>(failure::infeasible);
+  if (p.st[end] > p.deadline) return static_cast<int>(failure::infeasible);
+  if (!growtree(p, s)) return static_cast<int>(failure::notconnected);
+  if (!setempty(s.treesuc(end), s.nrbin)) return static_cast<int>(failure::badfile);
   p.suc[end].assign(1, 0);
   p.dist(end, 0) = -p.deadline;
   return -1;

@@ -460,7 +460,7 @@ TEST(EarlyStarts, AgreesWithTheRestartingRelaxation) {
     bool ok = earlystarts(p, d);
     ASSERT_EQ(ok, ends) << d.reason;
     if (!ok) {
-      EXPECT_EQ(d.kind, infeasible);
+      EXPECT_EQ(d.kind, failure::infeasible);
       ++cycles;
       continue;
     }

@@ -58,10 +58,10 @@ TEST(Reports, RecordsAndStatisticsOfTwoSolvedInstancesAroundErrors) {
 
   testing::internal::CaptureStdout();
   solved(r, s, 7, 12, -227.3440, 1.0f);
-  failed(r, 8, notfound);
+  failed(r, 8, failure::notfound);
   float sumtime = r.sumtime;
   double sumsq = r.sumsq;
-  failed(r, 9, toomany);
+  failed(r, 9, failure::toomany);
   EXPECT_EQ(r.sumtime, sumtime);
   EXPECT_EQ(r.sumsq, sumsq);
   EXPECT_EQ(r.nrsolved, 1);

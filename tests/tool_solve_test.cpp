@@ -253,7 +253,8 @@ std::map<int, programrecord> programresults(const std::string &output) {
       std::string text = first, rest;
       std::getline(fields, rest);
       text += rest;
-      for (int f = notfound; f <= unbounded; ++f)
+      for (int f = static_cast<int>(failure::notfound); f <= static_cast<int>(failure::unbounded);
+           ++f)
         if (text == describe(static_cast<failure>(f)).record)
           r.status = describe(static_cast<failure>(f)).status;
       EXPECT_FALSE(r.status.empty()) << "unknown record: " << line;
@@ -432,7 +433,7 @@ TEST(ToolSolve, SolvesAnInstanceBeyondTheProgramsCapacity) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].at("activities"), "1200");
   // The random backward lags may leave no schedule; the tables must not be the limit.
-  EXPECT_NE(rows[0].at("status"), describe(toomany).status);
+  EXPECT_NE(rows[0].at("status"), describe(failure::toomany).status);
 }
 
 // The drawn cash flows come from seed 0, the program's, unless

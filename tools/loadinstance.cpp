@@ -1,9 +1,7 @@
 #include "tools/loadinstance.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,51 +17,30 @@ bool setdeadline(project &p, instancesetup &u, int deadline, diagnosis &d) {
   u.deadline = deadline;
   p.deadline = deadline;
   if (u.earliestend <= deadline) return true;
-  d.set(infeasible, "the deadline cannot be met: the earliest end is %d", u.earliestend);
+  d.set(failure::infeasible, "the deadline cannot be met: the earliest end is %d", u.earliestend);
   return false;
 }
 
 
 void nameactivities(const projectinfo &info, diagnosis &d) {
   if (info.id.empty()) return;
-  const int n = static_cast<int>(info.id.size());
-  auto label = [&](long k) { // k: the file number, index + 1
-    if (k < 1 || k > n) return std::to_string(k);
-    return activitylabel(info.id[static_cast<std::size_t>(k - 1)], static_cast<int>(k - 1));
-  };
-  const std::string in = d.reason;
   std::string out;
-  std::size_t at = 0;
-  const std::string lead = "a cycle of positive length: ";
-  if (in.rfind(lead, 0) == 0) { // "3 -> 2 -> 3": the ids alone
-    out = lead;
-    at = lead.size();
-    while (at < in.size() && std::isdigit(static_cast<unsigned char>(in[at])) != 0) {
-      char *end = nullptr;
-      out += label(std::strtol(in.c_str() + at, &end, 10));
-      at = static_cast<std::size_t>(end - in.c_str());
-      if (in.compare(at, 4, " -> ") != 0) break;
-      out += " -> ";
-      at += 4;
-    }
+  int from = 0; // where the text after the last name starts
+  int kept = 0;
+  for (int k = 0; k < d.nrnamed; ++k) {
+    diagnosis::namedactivity a = d.named[k];
+    out.append(d.reason + from, static_cast<std::size_t>(a.at - from));
+    from = a.at + a.length;
+    std::string label = activitylabel(info.id[static_cast<std::size_t>(a.index)], a.index);
+    if (a.how != diagnosis::naming::bare) label = "activity \"" + label + "\"";
+    a.at = static_cast<int>(out.size());
+    a.length = static_cast<int>(label.size());
+    out += label;
+    if (out.size() < sizeof d.reason) d.named[kept++] = a;
   }
-  // "activity 7" and "file number 7" elsewhere: the id in quotes.
-  while (at < in.size()) {
-    bool named = false;
-    for (const std::string w : {"file number ", "activity "}) {
-      std::size_t digits = at + w.size();
-      if (in.compare(at, w.size(), w) != 0 || digits >= in.size() ||
-          std::isdigit(static_cast<unsigned char>(in[digits])) == 0)
-        continue;
-      char *end = nullptr;
-      out += "activity \"" + label(std::strtol(in.c_str() + digits, &end, 10)) + "\"";
-      at = static_cast<std::size_t>(end - in.c_str());
-      named = true;
-      break;
-    }
-    if (!named) out += in[at++];
-  }
-  d.set(d.kind, "%s", out.c_str());
+  out += d.reason + from;
+  std::snprintf(d.reason, sizeof d.reason, "%s", out.c_str());
+  d.nrnamed = kept;
 }
 
 std::string instancename(const std::string &path) {
@@ -114,7 +91,7 @@ bool loadinstance(const std::string &file, const toolparams &t, project &p, inst
                   diagnosis &d) {
   u = instancesetup{};
   bool read = readany(file, p, u.info, d);
-  if (read || d.kind == toomany) u.activities = p.nract;
+  if (read || d.kind == failure::toomany) u.activities = p.nract;
   return read && prepareinstance(file, t, p, u, d) && setdeadline(p, u, u.deadline, d);
 }
 

@@ -63,9 +63,10 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
                      diagnosis &d);
 
 // A reason that names activities by their numbers in the file (index + 1),
-// rewritten for a project file with their ids: "3 -> 2 -> 3" in a cycle becomes
-// "b -> a -> b", "activity 3" and "file number 3" become "activity "b"". Does
-// nothing for the other formats (`info` without ids).
+// named again for a project file by their ids, where the reason records its
+// names (diagnosis::named): "3 -> 2 -> 3" in a cycle becomes "b -> a -> b",
+// "activity 3" and "file number 3" become "activity "b"". Does nothing for the
+// other formats (`info` without ids).
 void nameactivities(const projectinfo &info, diagnosis &d);
 
 // Reads `file` into `p` and prepares it: cash flows, earliest starts (left in

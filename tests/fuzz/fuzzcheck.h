@@ -42,7 +42,8 @@ public:
     in.openmemory(reinterpret_cast<const char *>(data), size);
     diagnosis d;
     if (!readgpr(p, in, d)) {
-      if (d.kind != badfile && d.kind != toomany) return "the reader gave " + kind(d);
+      if (d.kind != failure::badfile && d.kind != failure::toomany)
+        return "the reader gave " + kind(d);
       if (d.reason[0] == 0) return "the reader gave no reason";
       return {};
     }
@@ -91,14 +92,14 @@ private:
     w.offset = run.offset;
     preparedtimes times;
     if (!prepare(p, w, times, d)) {
-      if (d.kind != infeasible && d.kind != notconnected)
+      if (d.kind != failure::infeasible && d.kind != failure::notconnected)
         fault = "the earliest starts gave " + kind(d);
       return -1;
     }
     s.fitarcs(p.nrarcs());
     if (!solve(p, s, run.interest, d)) {
-      if (d.kind != infeasible && d.kind != notconnected && d.kind != unbounded &&
-          d.kind != badfile)
+      if (d.kind != failure::infeasible && d.kind != failure::notconnected &&
+          d.kind != failure::unbounded && d.kind != failure::badfile)
         fault = "the search gave " + kind(d);
       else if (d.reason[0] == 0) fault = "the search gave no reason";
       return 0;

@@ -2,7 +2,6 @@
 // without solving it. Activities are named by their numbers in the file (1 is
 // the dummy start), as the program's messages name them.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,21 +175,21 @@ void reportearliest(project &p, searchstate &s, const instancesetup &u, int rawe
 bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
   std::printf("%s\n", file.c_str());
   if (!fileorfolder(file)) {
-    line("verdict",
-         std::string("cannot be solved: ") + describe(notfound).status + " (not a file or folder)");
+    line("verdict", std::string("cannot be solved: ") + describe(failure::notfound).status +
+                        " (not a file or folder)");
     return false;
   }
   diagnosis d;
   instancesetup u;
   if (!readany(file, p, u.info, d)) {
-    if (d.kind == toomany) line("activities", std::to_string(p.nract));
+    if (d.kind == failure::toomany) line("activities", std::to_string(p.nract));
     cannotsolve(d);
     return false;
   }
   reportsize(p, u);
   reportrelations(file, p, u, d);
   if (!prepareinstance(file, t, p, u, d)) {
-    if (std::strncmp(d.reason, "a cycle", 7) == 0) {
+    if (d.cycle) {
       line("cycles of positive length", d.reason);
       line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
     } else {

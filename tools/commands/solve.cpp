@@ -190,7 +190,7 @@ bool loadandsolve(const std::string &file, const solveoptions &so, tables &w, in
   r.file = file;
   diagnosis d;
   bool read = fileorfolder(file) && loadinstance(file, t, p, u, d);
-  if (!fileorfolder(file)) d.set(notfound, "not a file or folder");
+  if (!fileorfolder(file)) d.set(failure::notfound, "not a file or folder");
   r.activities = u.activities;
   r.given = u.given;
   r.pctneg = u.pctneg;

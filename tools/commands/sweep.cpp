@@ -128,7 +128,7 @@ struct point {
   int deadline = 0, offset = 0;
   double interest = 0.0;
   bool solved = false;
-  failure kind = infeasible;
+  failure kind = failure::infeasible;
   std::string reason;
   double npv = 0.0;
   int nriter = 0;

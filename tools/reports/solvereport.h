@@ -26,10 +26,10 @@ struct schedulerow {
 struct solveresult {
   std::string file;
   bool solved = false;
-  failure kind = notfound; // when not solved
-  std::string reason;      // why it was not solved, or why the certificate failed
-  std::string chart;       // the Gantt chart written, or ""
-  int activities = -1;     // -1 when the file did not say
+  failure kind = failure::notfound; // when not solved
+  std::string reason;               // why it was not solved, or why the certificate failed
+  std::string chart;                // the Gantt chart written, or ""
+  int activities = -1;              // -1 when the file did not say
   int nriter = 0;
   double npv = 0.0;
   // The parameters of the row: given or drawn cash flows (with their pctneg
