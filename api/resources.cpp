@@ -64,7 +64,7 @@ ResourceResult Project::solve_resources(double time_limit) {
   const bool prepared = m.prepare(d);
   m.changed = Impl::changes{};
   if (!prepared) {
-    r.status = d.kind == infeasible ? ResourceStatus::infeasible : ResourceStatus::unknown;
+    r.status = d.kind == failure::infeasible ? ResourceStatus::infeasible : ResourceStatus::unknown;
     r.reason = d.reason;
     return r;
   }
@@ -89,7 +89,7 @@ ResourceResult Project::solve_resources(double time_limit) {
   r.seconds = x.seconds;
   r.reason = x.reason.empty() ? x.note : x.note.empty() ? x.reason : x.reason + "; " + x.note;
   diagnosis named;
-  named.set(infeasible, "%s", r.reason.c_str());
+  named.set(failure::infeasible, "%s", r.reason.c_str());
   nameactivities(m.u.info, named);
   r.reason = named.reason;
   return r;

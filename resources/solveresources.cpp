@@ -168,7 +168,7 @@ rcresult solveresources(project &p, searchstate &s, double interest,
     bool ok = net.solve(d);
     ++r.nodes;
     if (!ok) {
-      r.status = d.kind == infeasible ? rcstatus::infeasible : rcstatus::unknown;
+      r.status = d.kind == failure::infeasible ? rcstatus::infeasible : rcstatus::unknown;
       r.reason = d.reason;
       return finish();
     }

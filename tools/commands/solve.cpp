@@ -204,7 +204,7 @@ bool loadandsolve(const std::string &file, const solveoptions &so, tables &w, in
   if (read && so.resources) {
     s.fitarcs(p.nrarcs());
     solved = resourcesolve(p, s, u, so.timelimit, so.verify, r);
-    d.set(r.solved ? infeasible : d.kind, "%s", r.reason.c_str());
+    d.set(r.solved ? failure::infeasible : d.kind, "%s", r.reason.c_str());
     nameactivities(u.info, d); // a project file's activities by their ids
     r.reason = d.reason;
     out.failed = !solved;
