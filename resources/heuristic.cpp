@@ -149,13 +149,18 @@ struct scheduler {
 
   // One pass of the scheme over `order`; false with the activity that found
   // no time in `stuck`.
-  bool generate(const std::vector<int> &order, const std::vector<int> &prefer, std::vector<int> &st,
-                int &stuck) {
+  // The windows with only activity 0 fixed, at 0.
+  void start() {
     std::fill(es.begin(), es.end(), -far);
     std::fill(ls.begin(), ls.end(), far);
     std::fill(fixed.begin(), fixed.end(), 0);
     usage.assign(static_cast<std::size_t>(horizon) * std::max(nk, 1), 0);
     fix(0, 0);
+  }
+
+  bool generate(const std::vector<int> &order, const std::vector<int> &prefer, std::vector<int> &st,
+                int &stuck) {
+    start();
     for (int j : order) {
       if (fixed[j]) continue;
       const int lo = std::max(es[j], 0), hi = std::min(ls[j], horizon - std::max(p.dur[j], 0));
@@ -285,20 +290,29 @@ bool resourceheuristic(nodenetwork &net, const std::vector<int> &prefer,
   const int n = p.nract;
   bool found = false;
   // Priority lists: by the start in the optimum without resources, and by
-  // its finish; ties by index.
-  std::vector<std::vector<int>> lists(2, std::vector<int>(static_cast<std::size_t>(n)));
+  // its finish, each activity placed nearest its start there; then, for a
+  // deadline that leaves little room, by the latest start, each placed as
+  // early as it fits (the short schedules of the classic serial scheme).
+  // Ties by index.
+  g.start();
+  const std::vector<int> earliest = g.es, latest = g.ls;
+  std::vector<std::vector<int>> lists(3, std::vector<int>(static_cast<std::size_t>(n)));
   for (auto &l : lists) std::iota(l.begin(), l.end(), 0);
   std::stable_sort(lists[0].begin(), lists[0].end(),
                    [&](int a, int b) { return prefer[a] < prefer[b]; });
   std::stable_sort(lists[1].begin(), lists[1].end(),
                    [&](int a, int b) { return prefer[a] + p.dur[a] < prefer[b] + p.dur[b]; });
+  std::stable_sort(lists[2].begin(), lists[2].end(),
+                   [&](int a, int b) { return latest[a] < latest[b]; });
+  const std::vector<int> *placement[3] = {&prefer, &prefer, &earliest};
   std::vector<int> st;
-  for (const std::vector<int> &list : lists) {
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    const std::vector<int> &list = lists[l];
     std::vector<int> order = list;
     for (int pass = 0; pass < 2 * n + 2; ++pass) {
       if (std::chrono::steady_clock::now() >= until) return found;
       int stuck = -1;
-      if (g.generate(order, prefer, st, stuck)) break;
+      if (g.generate(order, *placement[l], st, stuck)) break;
       // The activity that found no time goes first next pass.
       order.erase(std::find(order.begin(), order.end(), stuck));
       order.insert(order.begin(), stuck);

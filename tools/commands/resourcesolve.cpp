@@ -17,6 +17,8 @@ bool resourcesolve(project &p, searchstate &s, const instancesetup &u, double se
   r.bound = x.bound;
   r.gap = x.gap;
   r.nodes = x.nodes;
+  r.heuristic = x.heuristic;
+  r.heuristicnpv = x.heuristicnpv;
   r.seconds = x.seconds;
   r.reason = x.reason;
   if (!x.note.empty()) r.reason = r.reason.empty() ? x.note : r.reason + "; " + x.note;

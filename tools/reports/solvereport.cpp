@@ -56,6 +56,7 @@ void resultfields(reportrow &w, const solveresult &r, bool verify, bool charts, 
     w.value("bound", bounded ? numbertext(r.bound) : "");
     w.value("gap", r.solved ? numbertext(r.gap) : "");
     w.value("nodes", r.resources ? std::to_string(r.nodes) : "");
+    w.value("heuristic", r.heuristic ? numbertext(r.heuristicnpv) : "");
   } else {
     w.value("nriter", r.solved ? std::to_string(r.nriter) : "");
     w.value("npv", r.solved ? numbertext(r.npv) : "");

@@ -50,6 +50,8 @@ struct solveresult {
   std::string status;
   double bound = 0.0, gap = 0.0;
   long long nodes = 0;
+  bool heuristic = false; // the heuristic found a schedule, of NPV:
+  double heuristicnpv = 0.0;
   std::vector<schedulerow> schedule; // filled with --schedule
 };
 
