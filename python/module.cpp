@@ -96,15 +96,27 @@ pyproject readproject(const py::object &path, long long pctneg, long long seed,
   return pyproject{std::move(*p)};
 }
 
-py::object solveproject(const py::object &self, bool warm) {
+// With resources=True the solve meets the capacities too and gives a
+// ResourceResult; otherwise a Result.
+py::object solveproject(const py::object &self, bool warm, bool resources, double time_limit) {
   pyproject &h = self.cast<pyproject &>();
   idle(h);
+  if (!(time_limit >= 0.0)) throw py::value_error("time_limit must be 0 or more seconds");
   h.solving = true;
   // Cleared after the lock is taken back, also when the solve throws.
   struct done {
     bool &solving;
     ~done() { solving = false; }
   } mark{h.solving};
+  if (resources) {
+    ResourceResult r;
+    {
+      py::gil_scoped_release unlocked;
+      r = h.p.solve_resources(time_limit);
+    }
+    ++h.solves;
+    return py::cast(std::move(r));
+  }
   pyresult out;
   {
     py::gil_scoped_release unlocked;
@@ -198,6 +210,35 @@ PYBIND11_MODULE(quorrel, m) {
       PyErr_SetString(PyExc_ValueError, x.what());
     }
   });
+
+  py::class_<ResourceResult>(m, "ResourceResult",
+                             R"(The outcome of Project.solve(resources=True).
+
+Made by solve() only. Its values do not change when the project changes.)")
+      .def_property_readonly(
+          "status", [](const ResourceResult &r) { return std::string(statusname(r.status)); },
+          R"("optimal" (proven best), "feasible" (a schedule, not proven best within
+the time limit), "infeasible" (proven: no schedule meets the relations, the
+resources and the deadline) or "unknown" (neither within the limit).)")
+      .def_readonly("npv", &ResourceResult::npv,
+                    "The NPV of the best schedule found (float), or None without one.")
+      .def_readonly("bound", &ResourceResult::bound, "A proven upper bound of the NPV (float).")
+      .def_readonly("gap", &ResourceResult::gap, "(bound - npv) / max(1, |bound|); 0 when optimal.")
+      .def_readonly("nodes", &ResourceResult::nodes,
+                    "The projects that the search solved without resources.")
+      .def_readonly("seconds", &ResourceResult::seconds, "The time the solve took.")
+      .def_readonly("starts", &ResourceResult::starts,
+                    "The start of each activity of the best schedule, by index; empty without one.")
+      .def_readonly("reason", &ResourceResult::reason,
+                    R"(Why infeasible or unknown, and notes (a resource no activity uses); "".)")
+      .def(
+          "__repr__",
+          [](const ResourceResult &r) {
+            std::string s = std::string("<quorrel.ResourceResult: ") + statusname(r.status);
+            if (r.npv) s += ", npv " + py::repr(py::float_(*r.npv)).cast<std::string>();
+            return s + ", " + std::to_string(r.nodes) + " nodes>";
+          },
+          "The status, the NPV and the nodes.");
 
   py::class_<pyresult>(m, "Result", R"(The outcome of Project.solve().
 
@@ -367,8 +408,39 @@ earliest possible end plus deadline_offset.)")
             h.p.set_interest(interest);
           },
           "The interest rate per time unit, discounting continuously.")
-      .def("solve", &solveproject, py::arg("warm") = true,
+      .def(
+          "add_resource",
+          [](pyproject &h, long long capacity, const std::string &name) {
+            idle(h);
+            return h.p.add_resource(whole(capacity, "capacity"), name);
+          },
+          py::arg("capacity"), py::arg("name") = "",
+          R"(Adds a renewable resource of this capacity (units in every time unit,
+0..100000) and returns its index (0, 1, ... in the order added).)")
+      .def(
+          "set_demand",
+          [](pyproject &h, long long i, long long k, long long amount) {
+            idle(h);
+            h.p.set_demand(whole(i, "i"), whole(k, "k"), whole(amount, "amount"));
+          },
+          py::arg("i"), py::arg("k"), py::arg("amount"),
+          R"(Activity i uses `amount` units (0..100000) of resource k in every time
+unit it runs. ValueError for an unknown activity or resource or an amount out
+of range.)")
+      .def_property_readonly(
+          "resources",
+          [](const pyproject &h) {
+            idle(h);
+            return h.p.resources();
+          },
+          "The number of resources.")
+      .def("solve", &solveproject, py::arg("warm") = true, py::arg("resources") = false,
+           py::arg("time_limit") = 10.0,
            R"(Solves for the largest net present value and returns a Result.
+
+With resources=True the schedule also keeps, at every time, what the running
+activities use of each resource within its capacity: a heuristic, then a
+branch-and-bound within time_limit seconds; the outcome is a ResourceResult.
 
 An unsolvable project is a Result too (status "infeasible", "not
 connected" or "unbounded", with its reason), never an exception. warm=True

@@ -280,3 +280,38 @@ def test_install_puts_the_module_where_the_prefixs_python_finds_it(tmp_path):
                            env=env, cwd=tmp_path, check=True, capture_output=True,
                            text=True).stdout
     assert pathlib.Path(where.strip()).parent == tmp_path / sitedir
+
+
+def test_resources_hand_worked_and_as_the_tool(tmp_path):
+    # The crane (capacity 1) for a (+300, 2 long) and b (+100, 3 long), rate
+    # 0.1, deadline 10: a first gives 300 e^-0.2 + 100 e^-0.5, b first less.
+    p = quorrel.Project(0.1)
+    crane = p.add_resource(1, "crane")
+    a, b = p.add_activity(2, 300.0, "a"), p.add_activity(3, 100.0, "b")
+    p.set_demand(a, crane, 1)
+    p.set_demand(b, crane, 1)
+    p.deadline = 10
+    r = p.solve(resources=True, time_limit=5)
+    assert r.status == "optimal" and r.starts == [0, 2] and r.gap == 0.0
+    assert math.isclose(r.npv, 300 * math.exp(-0.2) + 100 * math.exp(-0.5), rel_tol=1e-12)
+    assert p.solve().starts == [0, 0]  # without resources both start at once
+    with pytest.raises(ValueError):
+        p.set_demand(a, 5, 1)
+    # One after the other they need 5 time units: at deadline 3 none is left.
+    p.deadline = 3
+    assert p.solve(resources=True).status == "infeasible"
+
+    path = tmp_path / "crane.json"
+    path.write_text(json.dumps({
+        "resources": [{"id": "crane", "capacity": 1}],
+        "activities": [{"id": "a", "duration": 2, "cashflow": 300, "demands": {"crane": 1}},
+                       {"id": "b", "duration": 3, "cashflow": 100, "demands": {"crane": 1}}],
+        "deadline": 10, "interest": 0.1}))
+    f = quorrel.read(path)
+    assert f.resources == 1
+    row = subprocess.run([TOOL, "solve", str(path), "--resources", "--format", "csv"],
+                         capture_output=True, text=True).stdout.splitlines()
+    fields = dict(zip(row[0].split(","), row[1].split(",")))
+    s = f.solve(resources=True)
+    assert fields["status"] == s.status == "optimal"
+    assert float(fields["npv"]) == s.npv

@@ -65,7 +65,7 @@ void resultfields(reportrow &w, const solveresult &r, bool verify, bool charts, 
   w.value("offset", r.deadlineknown ? std::to_string(r.offset) : "");
   w.value("interest", numbertext(r.interest));
   w.cashflows(r.given, r.pctneg, r.cashseed);
-  w.value("seconds", r.solved || r.nodes > 0 ? sixdecimals(r.seconds) : "");
+  w.value("seconds", r.solved || r.resources ? sixdecimals(r.seconds) : "");
   if (!w.json || verify) w.textornull(resources ? "check" : "certificate", certificatetext(r));
   w.textornull("reason", r.reason);
   if (charts) w.textornull("chart", r.chart);
