@@ -310,9 +310,51 @@ void adddeadline(std::string &svg, const ganttchart &g, const layout &l) {
 
 } // namespace
 
+// Height of the band of one resource's profile.
+constexpr double profileband = 76;
+
+// Each resource's profile as a step line under the chart, the capacity as a
+// dashed line, both on the time axis of the bars.
+void addprofiles(std::string &svg, const ganttchart &g, const layout &l, double top) {
+  const project &p = *g.resources;
+  for (int k = 0; k < p.nrren; ++k) {
+    std::vector<int> use(static_cast<std::size_t>(l.t1 - l.t0), 0);
+    for (int i = 0; i < g.nract; ++i)
+      for (long long t = g.st[i]; t < g.st[i] + g.dur[i]; ++t)
+        if (t >= l.t0 && t < l.t1) use[static_cast<std::size_t>(t - l.t0)] += p.demand(i, k);
+    int peak = std::max(1, p.cap[k]);
+    for (int u : use) peak = std::max(peak, u);
+    const double y0 = top + k * profileband + 14, h = profileband - 26;
+    auto y = [&](int v) { return y0 + h - h * v / peak; };
+    std::string name = g.resourcenames != nullptr && k < static_cast<int>(g.resourcenames->size())
+                           ? (*g.resourcenames)[k]
+                           : std::to_string(k + 1);
+    svgadd(svg, "<text x=\"%.0f\" y=\"%.2f\" font-size=\"11\" text-anchor=\"end\">%s</text>\n",
+           l.left - 6, y0 + h / 2, svgescaped(name).c_str());
+    svgadd(svg, "<text x=\"%.0f\" y=\"%.2f\" font-size=\"10\" text-anchor=\"end\">cap %d</text>\n",
+           l.left - 6, y0 + h / 2 + 13, p.cap[k]);
+    svgadd(svg, "<line class=\"axis\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", l.left,
+           y0 + h, l.x(l.t1), y0 + h);
+    std::string path;
+    svgadd(path, "M%.2f,%.2f", l.x(l.t0), y(0));
+    for (long long t = l.t0; t < l.t1; ++t) {
+      const int v = use[static_cast<std::size_t>(t - l.t0)];
+      svgadd(path, " L%.2f,%.2f L%.2f,%.2f", l.x(t), y(v), l.x(t + 1), y(v));
+    }
+    svgadd(path, " L%.2f,%.2f Z", l.x(l.t1), y(0));
+    svgadd(svg, "<path d=\"%s\" fill=\"#9ecae1\" stroke=\"#3182bd\"/>\n", path.c_str());
+    svgadd(svg,
+           "<line x1=\"%.0f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#d62728\" "
+           "stroke-dasharray=\"5,3\"><title>capacity %d</title></line>\n",
+           l.left, y(p.cap[k]), l.x(l.t1), y(p.cap[k]), p.cap[k]);
+  }
+}
+
 std::string ganttsvg(const ganttchart &g) {
   std::vector<std::string> label = rowlabels(g);
-  const layout l = layoutof(g, label);
+  layout l = layoutof(g, label);
+  const double profiletop = l.height;
+  if (g.resources != nullptr) l.height += profileband * g.resources->nrren;
   std::string svg;
   svgopen(svg, width, l.height);
   addstyle(svg, l);
@@ -324,6 +366,7 @@ std::string ganttsvg(const ganttchart &g) {
   addbars(svg, g, l);
   addlinks(svg, g, l);
   adddeadline(svg, g, l);
+  if (g.resources != nullptr) addprofiles(svg, g, l, profiletop);
   svgadd(svg, "</svg>\n");
   return svg;
 }

@@ -41,6 +41,11 @@ struct ganttchart {
   // The tree arcs tail -> head of the final schedule: the relations that hold
   // each activity where it is; drawn as arrows up to 300 activities.
   const std::vector<std::pair<int, int>> *links = nullptr;
+  // A schedule that meets resources: under the bars, the profile of each
+  // resource of `resources` (what the running activities use, time unit by
+  // time unit) with its capacity as a line; nullptr for none.
+  const project *resources = nullptr;
+  const std::vector<std::string> *resourcenames = nullptr; // a project file's ids
 };
 
 // The chart of the schedule just solved in `p` and `s`, titled with `name`

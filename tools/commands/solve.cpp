@@ -264,6 +264,8 @@ void writechart(const std::string &file, const std::string &path, const toolpara
   if (out.r.resources) { // no tree holds a schedule that meets the resources
     w.links.clear();
     g.npv = out.r.npv;
+    g.resources = &w.p;
+    g.resourcenames = &u.info.resources;
   }
   if (writesvg(path.c_str(), ganttsvg(g))) out.r.chart = path;
   else out.chartfailure = "cannot write " + path + ": " + std::strerror(errno);
