@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,87 @@ TEST(GanttLinks, RowsAndTooltipsCarryTheProjectFilesNamesAndLargeChartsHaveNoLin
   svg = chart(dir / "D1.gpr", p, s, 10);
   EXPECT_TRUE(linksof(svg).empty());
   EXPECT_NE(svg.find("the tight relations are not drawn above 300 activities"), std::string::npos);
+}
+
+// The link of the arc from -> to, its attributes and its points.
+struct drawnlink {
+  std::string attrs;
+  std::vector<double> x, y; // the points of its path, "M x y", then V and H steps
+};
+
+drawnlink drawn(const std::string &svg, int from, int to) {
+  drawnlink l;
+  const std::string key = "<path data-from=\"" + std::to_string(from) + "\" data-to=\"" +
+                          std::to_string(to) + "\"";
+  const std::size_t at = svg.find(key);
+  if (at == std::string::npos) return l;
+  const std::size_t d = svg.find(" d=\"M", at);
+  l.attrs = svg.substr(at + key.size(), d - at - key.size());
+  std::istringstream path(svg.substr(d + 5, svg.find('"', d + 5) - d - 5));
+  double x = 0, y = 0;
+  path >> x >> y;
+  l.x.push_back(x);
+  l.y.push_back(y);
+  for (char step = 0; path >> step;) {
+    double v = 0;
+    path >> v;
+    l.x.push_back(step == 'H' ? v : l.x.back());
+    l.y.push_back(step == 'V' ? v : l.y.back());
+  }
+  return l;
+}
+
+// The left and right edge of the bar of activity i.
+std::pair<double, double> baredges(const std::string &svg, int i) {
+  const std::string key = "<rect class=\"bar ", id = "data-activity=\"" + std::to_string(i) + "\"";
+  for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+    const std::size_t end = svg.find('>', at);
+    if (svg.find(id, at) > end) continue;
+    const double left = std::stod(svg.substr(svg.find(" x=\"", at) + 4));
+    return {left, left + std::stod(svg.substr(svg.find(" width=\"", at) + 8))};
+  }
+  ADD_FAILURE() << "no bar of activity " << i;
+  return {0, 0};
+}
+
+// A maximal lag that holds b no later than a allows is drawn as it reads,
+// forward in time: from a's bar to b's start, dashed and ending in a bar; a
+// minimal lag ends in an arrow at the start of the activity it holds back.
+TEST(GanttLinks, AMaximalLagRunsForwardToTheStartItHoldsBack) {
+  tempdir dir;
+  // a gains by an early finish, b by a late one; FS at most 1 keeps b close.
+  writefile(dir / "p.json", R"({"activities": [{"id": "a", "duration": 2, "cashflow": 100},
+                                               {"id": "b", "duration": 1, "cashflow": -100}],
+    "relations": [{"from": "a", "to": "b", "type": "FS", "min": 0, "max": 1}]})");
+  project p(10);
+  searchstate s(10);
+  const std::string svg = chart(dir / "p.json", p, s, 10);
+  ASSERT_EQ(p.st[1], 0);
+  ASSERT_EQ(p.st[2], 3);
+  // The tree arc 2 -> 1 (b -> a, lag -3) is the maximal lag.
+  const drawnlink max = drawn(svg, 2, 1);
+  ASSERT_GE(max.x.size(), 2u) << svg;
+  EXPECT_NE(max.attrs.find("class=\"max\""), std::string::npos) << max.attrs;
+  EXPECT_NE(max.attrs.find("stroke-dasharray"), std::string::npos) << max.attrs;
+  EXPECT_NE(max.attrs.find("marker-end=\"url(#limit)\""), std::string::npos) << max.attrs;
+  EXPECT_NEAR(max.x.front(), baredges(svg, 1).second, 0.011) << "from a's finish";
+  EXPECT_NEAR(max.x.back(), baredges(svg, 2).first, 0.011) << "to b's start";
+  EXPECT_LT(max.x.front(), max.x.back());
+  EXPECT_NE(svg.find("<marker id=\"limit\""), std::string::npos);
+  EXPECT_NE(svg.find(">maximal lag</text>"), std::string::npos);
+
+  const drawnlink min = drawn(svg, 0, 1); // the start holds a at 0
+  ASSERT_GE(min.x.size(), 2u) << svg;
+  EXPECT_EQ(min.attrs, "");
+  EXPECT_NEAR(min.x.back(), baredges(svg, 1).first, 0.011);
+
+  // Without a maximal lag in the tree, no mark of one.
+  writefile(dir / "q.json", R"({"activities": [{"id": "a", "duration": 2, "cashflow": 100},
+                                               {"id": "b", "duration": 1, "cashflow": -100}],
+    "relations": [{"from": "a", "to": "b", "type": "FS", "min": 0}]})");
+  const std::string plain = chart(dir / "q.json", p, s, 10);
+  EXPECT_EQ(plain.find("limit"), std::string::npos);
+  EXPECT_EQ(plain.find("maximal lag"), std::string::npos);
 }
 
 } // namespace

@@ -25,8 +25,9 @@ constexpr double tallestrow = 22, thinnestrow = 1.2;
 // Renderers refuse an image taller than 32,767 pixels: the rows of a chart of
 // very many activities grow thinner still to keep it within that.
 constexpr double tallestchart = 32767;
-constexpr double minbar = 2;   // the narrowest bar drawn
-constexpr int maxlinked = 300; // above this many activities the links would hide the bars
+constexpr double minbar = 2;       // the narrowest bar drawn
+constexpr int maxlinked = 300;     // above this many activities the links would hide the bars
+const char *const maxdash = "4 3"; // the dashes of a maximal lag's link
 
 // The smallest of 1, 2, 5, 10, 20, 50, ... that is at least x.
 long long wholestep(double x) { return static_cast<long long>(std::max(1.0, roundstep(x))); }
@@ -49,6 +50,14 @@ std::string firstcharacters(const std::string &s, std::size_t keep) {
   return s.substr(0, at);
 }
 
+// Whether the tree arc u -> v, tight in the schedule, is a maximal lag: one
+// that lets v start before u, st[v] = st[u] + lag with a lag below 0, which
+// says that u starts at most -lag after v. (The deadline arc, end -> start, is
+// the deadline line.)
+bool maximal(const ganttchart &g, int u, int v) {
+  return g.st[v] < g.st[u] && !(u == g.nract - 1 && v == 0);
+}
+
 // Where everything goes: the room for the labels, the time range and its
 // scale, and the height of the rows.
 struct layout {
@@ -57,6 +66,7 @@ struct layout {
   double scale;
   double row, bar, plotbottom, height;
   bool thinned;         // rows below the thinnest, to stay within the tallest chart
+  bool maxlinks;        // a link drawn is a maximal lag
   long long labelevery; // every labelevery-th row is labelled
   long long tick;       // time units between two grid lines
   double x(long long t) const { return left + static_cast<double>(t - t0) * scale; }
@@ -108,6 +118,10 @@ layout layoutof(const ganttchart &g, std::vector<std::string> &label) {
   // Label every row when there is room, else every labelevery-th.
   l.labelevery = wholestep(11.0 / l.row);
   l.tick = wholestep(static_cast<double>(l.t1 - l.t0) / 16.0);
+  l.maxlinks = false;
+  if (g.links != nullptr && n <= maxlinked)
+    for (const std::pair<int, int> &k : *g.links)
+      l.maxlinks = l.maxlinks || maximal(g, k.first, k.second);
   return l;
 }
 
@@ -124,11 +138,20 @@ void addstyle(std::string &svg, const layout &l) {
               ".deadline { stroke: #6a1b9a; stroke-width: 1.5; stroke-dasharray: 6 3; }\n"
               "text { fill: #222; }\n"
               "</style>\n");
+  // An arrow ends a minimal lag, a bar across a maximal one.
+  const double marker = l.row >= 8 ? 6.0 : 4.0;
+  std::string limit;
+  if (l.maxlinks)
+    svgadd(limit,
+           "<marker id=\"limit\" viewBox=\"0 0 8 8\" refX=\"7\" refY=\"4\" "
+           "markerWidth=\"%.1f\" markerHeight=\"%.1f\" orient=\"auto\"><path d=\"M7 0V8\" "
+           "stroke=\"#333\" stroke-width=\"2\"/></marker>",
+           marker, marker);
   svgadd(svg,
          "<defs><marker id=\"arrow\" viewBox=\"0 0 8 8\" refX=\"7\" refY=\"4\" "
          "markerWidth=\"%.1f\" markerHeight=\"%.1f\" orient=\"auto\"><path d=\"M0 0L8 "
-         "4L0 8z\" fill=\"#333\"/></marker></defs>\n",
-         l.row >= 8 ? 6.0 : 4.0, l.row >= 8 ? 6.0 : 4.0);
+         "4L0 8z\" fill=\"#333\"/></marker>%s</defs>\n",
+         marker, marker, limit.c_str());
   svgadd(svg, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
 }
 
@@ -171,6 +194,13 @@ void addlegend(std::string &svg, const layout &l) {
   svgadd(svg, "<line class=\"deadline\" x1=\"%.0f\" y1=\"61\" x2=\"%.0f\" y2=\"61\"/>", lx,
          lx + 18);
   svgadd(svg, "<text x=\"%.0f\" y=\"65\" font-size=\"11\">deadline</text>\n", lx + 24);
+  if (!l.maxlinks) return;
+  lx += 96;
+  svgadd(svg,
+         "<path d=\"M%.0f 61H%.0f\" fill=\"none\" stroke=\"#333\" stroke-width=\"1.1\" "
+         "stroke-dasharray=\"%s\" marker-end=\"url(#limit)\"/>",
+         lx, lx + 18, maxdash);
+  svgadd(svg, "<text x=\"%.0f\" y=\"65\" font-size=\"11\">maximal lag</text>\n", lx + 24);
 }
 
 // Time axis: grid lines, and labels above and below the rows.
@@ -265,34 +295,48 @@ void addbars(std::string &svg, const ganttchart &g, const layout &l) {
   }
 }
 
-// The tight relations, as planning tools draw dependencies: from the point
-// of the tail's bar nearest in time to the head's start, down or up to the
-// head's row, then along it to the head's start. The deadline arc (end to
-// start) is the deadline line itself.
+// One link from the point of `from`'s bar nearest in time to `to`'s start,
+// down or up to `to`'s row, then along it to `to`'s start; `attrs` go into
+// the path.
+void addlink(std::string &svg, const ganttchart &g, const layout &l, int from, int to,
+             const char *attrs) {
+  const double row = l.row, bar = l.bar;
+  double xs = std::clamp(l.x(g.st[to]), l.x(std::min(g.st[from], g.st[from] + g.dur[from])),
+                         l.x(std::max(g.st[from], g.st[from] + g.dur[from])));
+  double xv = l.x(g.st[to]);
+  double yu = plottop + row * (from + 0.5), yv = plottop + row * (to + 0.5);
+  if (std::fabs(xs - xv) < 0.5) {
+    // Straight down (or up) to the edge of the bar.
+    double ye = yv + (to > from ? -bar / 2 : bar / 2);
+    svgadd(svg, "<path %s d=\"M%.2f %.2fV%.2f\"/>\n", attrs, xs, yu, ye);
+  } else {
+    svgadd(svg, "<path %s d=\"M%.2f %.2fV%.2fH%.2f\"/>\n", attrs, xs, yu, yv, xv);
+  }
+}
+
+// The tight relations, as planning tools draw dependencies: a minimal lag u ->
+// v from u's bar to v's start, ending in an arrow (v starts no earlier); a
+// maximal lag, which lets v start before u, the other way, from v's bar to
+// u's start, dashed and ending in a bar (u starts no later). Either way a link
+// runs forward in time; data-from and data-to name the arc.
 void addlinks(std::string &svg, const ganttchart &g, const layout &l) {
   const int n = g.nract;
   if (g.links == nullptr || n > maxlinked) return;
-  const double row = l.row, bar = l.bar;
   svgadd(svg,
          "<g class=\"links\" fill=\"none\" stroke=\"#333\" stroke-width=\"%.1f\" "
          "stroke-opacity=\"0.75\" marker-end=\"url(#arrow)\">\n",
-         row >= 8 ? 1.1 : 0.7);
+         l.row >= 8 ? 1.1 : 0.7);
   for (const std::pair<int, int> &k : *g.links) {
     const int u = k.first, v = k.second;
     if (u == n - 1 && v == 0) continue;
-    double xs = std::clamp(l.x(g.st[v]), l.x(std::min(g.st[u], g.st[u] + g.dur[u])),
-                           l.x(std::max(g.st[u], g.st[u] + g.dur[u])));
-    double xv = l.x(g.st[v]);
-    double yu = plottop + row * (u + 0.5), yv = plottop + row * (v + 0.5);
-    if (std::fabs(xs - xv) < 0.5) {
-      // Straight down (or up) to the edge of the head's bar.
-      double ye = yv + (v > u ? -bar / 2 : bar / 2);
-      svgadd(svg, "<path data-from=\"%d\" data-to=\"%d\" d=\"M%.2f %.2fV%.2f\"/>\n", u, v, xs, yu,
-             ye);
-    } else {
-      svgadd(svg, "<path data-from=\"%d\" data-to=\"%d\" d=\"M%.2f %.2fV%.2fH%.2f\"/>\n", u, v, xs,
-             yu, yv, xv);
+    std::string attrs;
+    svgadd(attrs, "data-from=\"%d\" data-to=\"%d\"", u, v);
+    if (!maximal(g, u, v)) {
+      addlink(svg, g, l, u, v, attrs.c_str());
+      continue;
     }
+    svgadd(attrs, " class=\"max\" stroke-dasharray=\"%s\" marker-end=\"url(#limit)\"", maxdash);
+    addlink(svg, g, l, v, u, attrs.c_str());
   }
   svgadd(svg, "</g>\n");
 }

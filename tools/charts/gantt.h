@@ -4,7 +4,8 @@
 // finish, coloured by the sign of the cash flow (a diamond marks an activity of
 // no duration), a faint outline at the earliest start the search starts from,
 // the deadline as a vertical line, and arrows along the tight relations that
-// hold each activity where it is. Rows are labelled with a project file's names
+// hold each activity where it is (a maximal lag dashed, forward in time, and
+// ending in a bar). Rows are labelled with a project file's names
 // or ids. The time axis is labelled at the top and the bottom. Rows shrink with
 // the number of activities so the chart keeps its height; when they become too
 // thin to label each one, every 2nd, 5th, 10th, ... row is labelled, and every
