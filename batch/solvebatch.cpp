@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "batch/readinstance.h"
@@ -73,7 +74,19 @@ void processinstance(run &w, project &p, searchstate &s, held &h) {
   w.reasonat = -1;
   h.solved = false;
   const int found = w.nrfound;
-  if (readinstance(w, p) != 0) {
+  int read = 0;
+  try {
+    read = readinstance(w, p);
+  } catch (const std::bad_alloc &) {
+    // A file too large to be held in memory cannot be one of the 1000
+    // activities that quorrel takes: it is reported as too large, and the run
+    // goes on. An exception must not leave a worker's thread.
+    p.in.close();
+    ++w.nrfound;
+    reportreason(w, "too large to be read into memory");
+    reporterror(w, toomany);
+  }
+  if (read != 0) {
     s.fitarcs(p.nrarcs()); // before the clock: the solve allocates nothing
     w.starttime = clockms();
     h.solved = solveinstance(w, p, s);

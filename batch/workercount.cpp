@@ -24,7 +24,7 @@ int workercount() {
     }
     return static_cast<int>(v);
   }
-  const int n = usablecores();
+  const int n = fitaddressspace(usablecores());
   return n < maxworkers ? n : maxworkers;
 }
 

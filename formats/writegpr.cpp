@@ -1,5 +1,7 @@
 #include "formats/writegpr.h"
 
+#include "util/safeoutput.h"
+
 #include <cstdio>
 #include <string>
 
@@ -37,12 +39,6 @@ std::string gprtext(const gprinstance &g) {
   return out;
 }
 
-bool writegpr(const char *path, const gprinstance &g) {
-  const std::string out = gprtext(g);
-  std::FILE *f = std::fopen(path, "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
-}
+bool writegpr(const char *path, const gprinstance &g) { return replacefile(path, gprtext(g)); }
 
 } // namespace quorrel

@@ -27,7 +27,8 @@ struct gprinstance {
 // The file's bytes.
 std::string gprtext(const gprinstance &g);
 
-// Writes `g` to `path`. False (with errno) when the file cannot be written.
+// Writes `g` to `path`, whole or not at all (replacefile). False (with errno)
+// when the file cannot be written; `path` is then as it was.
 bool writegpr(const char *path, const gprinstance &g);
 
 } // namespace quorrel

@@ -53,7 +53,42 @@ inline std::vector<std::map<std::string, std::string>> csvrows(const std::string
   return rows;
 }
 
+// The SVG and JSON documents among `paths`, each read by a real parser
+// (python3's xml.etree, and its json with strict UTF-8 and no NaN), defined
+// below: what is not well-formed, one line each.
+inline std::string malformed(const std::vector<std::filesystem::path> &paths);
+
+// The SVG documents under `dir`, and with `json` its JSON documents too, with
+// the times they were last written.
+inline std::map<std::filesystem::path, std::filesystem::file_time_type>
+documents(const std::filesystem::path &dir, bool json) {
+  std::map<std::filesystem::path, std::filesystem::file_time_type> found;
+  std::error_code e;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, e);
+       !e && it != std::filesystem::recursive_directory_iterator(); it.increment(e)) {
+    const std::filesystem::path &p = it->path();
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    if (p.extension() == ".svg" || (json && p.extension() == ".json"))
+      found[p] = std::filesystem::last_write_time(p, ignored);
+  }
+  return found;
+}
+
+// The documents of `after` that are not in `before` as they are now.
+inline std::vector<std::filesystem::path>
+written(const std::map<std::filesystem::path, std::filesystem::file_time_type> &after,
+        const std::map<std::filesystem::path, std::filesystem::file_time_type> &before = {}) {
+  std::vector<std::filesystem::path> changed;
+  for (const auto &[p, t] : after) {
+    auto it = before.find(p);
+    if (it == before.end() || it->second != t) changed.push_back(p);
+  }
+  return changed;
+}
+
 // A fresh directory for one test, removed with everything in it afterwards.
+// Every SVG document left in it must be well-formed XML.
 struct tempdir {
   tempdir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorrel-XXXXXX").string();
@@ -61,6 +96,11 @@ struct tempdir {
     path = pattern;
   }
   ~tempdir() {
+    const std::vector<std::filesystem::path> svg = written(documents(path, false));
+    if (!svg.empty()) {
+      const std::string bad = malformed(svg);
+      if (!bad.empty()) ADD_FAILURE() << "documents that are not well-formed:\n" << bad;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
   }
@@ -172,7 +212,46 @@ inline outcome runquorrel(const rundir &dir, const std::string &answers, bool ke
   return runcommand(dir.work(), "exec '" QUORREL_BINARY "'", answers, keepopen, 30);
 }
 
+inline std::string malformed(const std::vector<std::filesystem::path> &paths) {
+  std::string list;
+  for (const std::filesystem::path &p : paths) {
+    list += p.extension() == ".svg" ? 'x' : 'j';
+    list += p.string();
+    list += '\0';
+  }
+  static const char *const script =
+      "import sys, json, xml.etree.ElementTree as E\n"
+      "def nan(x): raise ValueError('not JSON: ' + x)\n"
+      "for item in sys.stdin.buffer.read().split(b'\\0'):\n"
+      "  if not item: continue\n"
+      "  kind, path = item[:1], item[1:].decode()\n"
+      "  try:\n"
+      "    if kind == b'x': E.parse(path)\n"
+      "    else: json.loads(open(path, 'rb').read().decode('utf-8'), parse_constant=nan)\n"
+      "  except Exception as e: print(path + ': ' + str(e))\n";
+  tempdir scratch;
+  writefile(scratch.path / "check.py", script);
+  outcome r = runcommand(scratch.path, "python3 check.py", list);
+  if (r.status != 0) return "the parser did not run: " + r.err;
+  return r.out;
+}
+
 // Runs quorrel-tool with `arguments` (quoted as the shell needs) in `dir`.
+// Its JSON on standard output (--format json) and the documents it wrote
+// must be well-formed.
 inline outcome runtool(const std::filesystem::path &dir, const std::string &arguments) {
-  return runcommand(dir, "'" QUORREL_TOOL "' " + arguments);
+  const auto before = documents(dir, true);
+  outcome r = runcommand(dir, "'" QUORREL_TOOL "' " + arguments);
+  std::vector<std::filesystem::path> docs = written(documents(dir, true), before);
+  tempdir scratch;
+  if (arguments.find("--format json") != std::string::npos && !r.out.empty() &&
+      arguments.find("--help") == std::string::npos) {
+    writefile(scratch.path / "stdout.json", r.out);
+    docs.push_back(scratch.path / "stdout.json");
+  }
+  if (!docs.empty()) {
+    const std::string bad = malformed(docs);
+    EXPECT_EQ(bad, "") << "quorrel-tool " << arguments;
+  }
+  return r;
 }

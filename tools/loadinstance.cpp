@@ -87,9 +87,17 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
   return ok;
 }
 
+void givensetup(const std::string &file, const toolparams &t, instancesetup &u) {
+  u = instancesetup{};
+  u.given = formatof(file).givesvalues || !t.cashflows.empty();
+  u.pctneg = t.pctneg;
+  u.interest = t.interest;
+  u.offset = t.offset;
+}
+
 bool loadinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,
                   diagnosis &d) {
-  u = instancesetup{};
+  givensetup(file, t, u);
   bool read = readany(file, p, u.info, d);
   if (read || d.kind == failure::toomany) u.activities = p.nract;
   return read && prepareinstance(file, t, p, u, d) && setdeadline(p, u, u.deadline, d);

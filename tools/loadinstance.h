@@ -69,6 +69,10 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
 // other formats (`info` without ids).
 void nameactivities(const projectinfo &info, diagnosis &d);
 
+// `u` afresh, with the parameters as given (what the row of a file that is
+// never read shows).
+void givensetup(const std::string &file, const toolparams &t, instancesetup &u);
+
 // Reads `file` into `p` and prepares it: cash flows, earliest starts (left in
 // st), the deadline, the normalised lags. False, with the reason in `d`, when
 // the file cannot be used or the deadline cannot be met.

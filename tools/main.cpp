@@ -1,9 +1,11 @@
 // quorrel-tool: generate, convert, solve, check and sweep instances.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "tools/commands/tool.h"
+#include "util/safeoutput.h"
 
 using namespace quorrel;
 
@@ -24,9 +26,7 @@ void usage(std::FILE *to) {
                    "as the next word or after \"=\": --jobs 4 or --jobs=4.\n");
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int command(int argc, char **argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
@@ -52,4 +52,24 @@ int main(int argc, char **argv) {
   std::fprintf(stderr, "quorrel-tool: unknown command \"%s\"\n", command);
   usage(stderr);
   return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // Before any file is opened: a closed descriptor 1 would otherwise be taken
+  // by the first chart or file written, and the rows would land in it.
+  if (!openstandardfiles()) return 1;
+  // A pipe that is gone fails the write, which is reported, instead of
+  // killing the command with its files half written.
+  std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit fails the write in the same way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  int status = command(argc, argv);
+  checkedstream &out = standardoutput();
+  if (!out.close()) {
+    std::fprintf(stderr, "quorrel-tool: standard output: %s\n", std::strerror(out.error));
+    if (status == 0) status = 1;
+  }
+  return status;
 }

@@ -1,6 +1,7 @@
 #include "util/runinorder.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -91,6 +92,20 @@ bool runinorder(long long n, int workers, const std::function<void(int, long lon
   }
   for (std::thread &t : pool) t.join();
   return going;
+}
+
+int fitaddressspace(int workers) {
+  rlimit as{}, stack{};
+  if (getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur == RLIM_INFINITY) return workers;
+  rlim_t perthread = rlim_t{128} << 20; // the arena, the tables and the files being read
+  if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY)
+    perthread += stack.rlim_cur;
+  else perthread += rlim_t{8} << 20;
+  // Room for the program itself and the thread that takes the results.
+  const rlim_t room = as.rlim_cur > perthread ? as.rlim_cur - perthread : 0;
+  const rlim_t fit = room / perthread;
+  if (fit < 1) return 1;
+  return fit < static_cast<rlim_t>(workers) ? static_cast<int>(fit) : workers;
 }
 
 int usablecores() {

@@ -21,6 +21,13 @@ inline long long inflight(int workers) { return 4LL * (workers < 1 ? 1 : workers
 bool runinorder(long long n, int workers, const std::function<void(int, long long)> &job,
                 const std::function<bool(long long)> &take);
 
+// `workers` less as many as the address space that the process may take
+// (ulimit -v) has no room for, at least 1. Each thread reserves a stack and a
+// malloc arena of its own (64 MiB with glibc) besides its tables, so 64
+// workers under a limit of 2 GB would fail for want of address space with
+// the smallest files; a default sized by this runs.
+int fitaddressspace(int workers);
+
 // The cores this process may run on (as taskset or a container limits them),
 // at least 1.
 int usablecores();

@@ -68,6 +68,11 @@ bool checkedstream::close() {
   return error == 0;
 }
 
+checkedstream &standardoutput() {
+  static checkedstream out{stdout};
+  return out;
+}
+
 bool replacement::open(const std::string &target) {
   discard();
   path = target;

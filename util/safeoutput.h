@@ -32,6 +32,10 @@ struct checkedstream {
   bool failed() const { return error != 0; }
 };
 
+// The program's standard output as a checked stream: the commands write their
+// results through it, and the program closes it last and says if it failed.
+checkedstream &standardoutput();
+
 // A file written whole or not at all. open creates a temporary file in the
 // folder of `path`; commit closes it and renames it over `path` once every
 // byte is written, so an interruption or a failed write leaves the old file or

@@ -5,6 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "formats/fieldtext.h"
+#include "util/safeoutput.h"
+
 namespace quorrel {
 
 void svgadd(std::string &svg, const char *fmt, ...) {
@@ -30,16 +33,27 @@ void svgopen(std::string &svg, double width, double height) {
          width, height, width, height);
 }
 
-std::string svgescaped(const std::string &s) {
+std::string svgescaped(const std::string &text) {
+  const std::string s = validutf8(text);
   std::string e;
-  for (char c : s) switch (c) {
+  for (std::size_t at = 0; at < s.size();) {
+    unsigned cp = 0;
+    const std::size_t n = utf8char(s, at, cp);
+    // What XML 1.0 has no place for (the control characters but tab, line
+    // feed and carriage return, U+FFFE and U+FFFF) is left out.
+    const bool allowed = cp >= 0x20 ? cp != 0xFFFE && cp != 0xFFFF
+                                    : cp == 0x9 || cp == 0xA || cp == 0xD;
+    switch (cp) {
     case '&': e += "&amp;"; break;
     case '<': e += "&lt;"; break;
     case '>': e += "&gt;"; break;
     case '"': e += "&quot;"; break;
     case '\'': e += "&apos;"; break;
-    default: e += c;
+    default:
+      if (allowed) e.append(s, at, n);
     }
+    at += n;
+  }
   return e;
 }
 
@@ -50,11 +64,6 @@ double roundstep(double x) {
   return decade * 10;
 }
 
-bool writesvg(const char *path, const std::string &svg) {
-  std::FILE *f = std::fopen(path, "w");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-  return std::fclose(f) == 0 && ok;
-}
+bool writesvg(const char *path, const std::string &svg) { return replacefile(path, svg); }
 
 } // namespace quorrel

@@ -3,6 +3,7 @@
 // its file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quorrel {
@@ -18,13 +19,15 @@ void svgadd(std::string &svg, const char *fmt, ...)
 #endif
     ;
 
-// `s` with the five characters that XML reserves written as entities.
+// `s` as XML text: valid UTF-8, the five characters that XML reserves
+// written as entities, and the characters that XML 1.0 does not allow left out.
 std::string svgescaped(const std::string &s);
 
 // The smallest of ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, ... that is at least x (x > 0).
 double roundstep(double x);
 
-// Writes the document to `path`; false (with errno) when that fails.
+// Writes the document to `path`, whole or not at all (replacefile); false
+// (with errno) when that fails, and `path` is then as it was.
 bool writesvg(const char *path, const std::string &svg);
 
 } // namespace quorrel

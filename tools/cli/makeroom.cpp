@@ -62,6 +62,14 @@ bool makeroom(const options &o, const std::string &dir, long long first, long lo
                (fs::path(dir) / "index.txt").string().c_str(), hint);
     return false;
   }
+  // A link where a new file goes counts as a file that is there, and is not
+  // one to replace quietly: whatever it points to is no file of this set.
+  for (const auto &[n, path] : files)
+    if (n >= first && n <= last && fs::is_symlink(path, e)) {
+      o.complain("%s is a symbolic link; nothing is written (--force replaces the link itself)",
+                 path.string().c_str());
+      return false;
+    }
   const fs::path *replaced = nullptr, *remains = nullptr;
   std::size_t nrremain = 0;
   for (const auto &[n, path] : files) {

@@ -33,7 +33,7 @@ const char *const sweepspreadhelp =
     "                       output of one sweep; a json part is an array of its own\n";
 
 bool spread::read(options &o) {
-  jobs = usablecores();
+  jobs = fitaddressspace(usablecores());
   if (jobs > maxjobs) jobs = maxjobs;
   if (!o.integer("jobs", jobs, 1, maxjobs)) return false;
   std::string text;

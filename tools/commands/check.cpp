@@ -14,6 +14,7 @@
 #include "tools/cli/options.h"
 #include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
+#include "util/safeoutput.h"
 
 namespace quorrel {
 
@@ -51,7 +52,7 @@ std::string firstitems(const std::vector<std::string> &items) {
 }
 
 void line(const char *label, const std::string &text) {
-  std::printf("  %-31s %s\n", label, text.c_str());
+  standardoutput().print("  %-31s %s\n", label, text.c_str());
 }
 
 std::string kindline(const int *bytype) {
@@ -173,7 +174,7 @@ void reportearliest(project &p, searchstate &s, const instancesetup &u, int rawe
 
 // Reports on one file; true when it can be solved.
 bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
-  std::printf("%s\n", file.c_str());
+  standardoutput().print("%s\n", file.c_str());
   if (!fileorfolder(file)) {
     line("verdict", std::string("cannot be solved: ") + describe(failure::notfound).status +
                         " (not a file or folder)");
@@ -242,7 +243,7 @@ int checkcommand(int argc, char **argv) {
   searchstate s(capacity);
   int status = listed ? 0 : 1;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    if (k > 0) std::printf("\n");
+    if (k > 0) standardoutput().print("\n");
     if (!checkfile(files[k], t, p, s)) status = 1;
   }
   return status;

@@ -25,6 +25,7 @@
 #include "tools/cli/progress.h"
 #include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
+#include "util/safeoutput.h"
 
 namespace quorrel {
 
@@ -164,16 +165,16 @@ int toprojects(const options &o, const std::vector<std::string> &files, bool ok,
     std::string base = instancename(file), name = base;
     for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k);
     fs::path path = fs::path(out) / (name + ".json");
-    if (!force && fs::exists(path, ec)) {
+    // A link counts as a file that is there, dangling or not: it is replaced
+    // itself, never written through.
+    if (!force && fs::exists(fs::symlink_status(path, ec))) {
       o.complain("%s: is there already (--force replaces it)", path.string().c_str());
       ok = false;
       continue;
     }
-    std::FILE *f = std::fopen(path.string().c_str(), "w");
-    bool wrote = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f != nullptr && std::fclose(f) != 0) wrote = false;
-    if (!wrote) {
-      o.complain("%s: cannot be written: %s", path.string().c_str(), std::strerror(errno));
+    if (!replacefile(path.string(), text)) {
+      o.complain("%s: cannot be written as %s: %s", file.c_str(), path.string().c_str(),
+                 std::strerror(errno));
       ok = false;
       continue;
     }
@@ -186,8 +187,8 @@ int toprojects(const options &o, const std::vector<std::string> &files, bool ok,
     ++written;
   }
   if (written > 0)
-    std::printf("converted %d file%s into %s as project files\n", written, written == 1 ? "" : "s",
-                out.c_str());
+    standardoutput().print("converted %d file%s into %s as project files\n", written,
+                           written == 1 ? "" : "s", out.c_str());
   return ok && written > 0 ? 0 : 1;
 }
 
@@ -285,20 +286,18 @@ int writeall(const options &o, const convertoptions &so, const std::vector<conve
     o.complain("cannot create %s: %s", out.c_str(), ec.message().c_str());
     return 1;
   }
-  std::string indexname = (fs::path(out) / "index.txt").string();
-  std::FILE *index = std::fopen(indexname.c_str(), "w");
-  if (index == nullptr) {
-    o.complain("%s: cannot be written: %s", indexname.c_str(), std::strerror(errno));
-    return 1;
-  }
   int number = so.first, written = 0;
   for (const converted &c : done) {
     char base[24];
     std::snprintf(base, sizeof base, "D%d.gpr", number);
     std::string name = (fs::path(out) / base).string();
+    // A target that cannot be written costs its number, so that the sources
+    // after it go on to their own.
     if (!writegpr(name.c_str(), c.g)) {
-      o.complain("%s: cannot be written: %s", name.c_str(), std::strerror(errno));
+      o.complain("%s: cannot be written as %s: %s", c.file.c_str(), name.c_str(),
+                 std::strerror(errno));
       ok = false;
+      ++number;
       continue;
     }
     lines.push_back({number, std::to_string(number) + "\t" + c.file + "\t" +
@@ -308,14 +307,18 @@ int writeall(const options &o, const convertoptions &so, const std::vector<conve
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
-  for (const auto &line : lines) std::fprintf(index, "%s\n", line.second.c_str());
-  if (std::fclose(index) != 0) {
+  // The index is written last and whole: an interrupted conversion leaves
+  // the old one, never an empty one.
+  std::string index;
+  for (const auto &line : lines) index += line.second + "\n";
+  const std::string indexname = (fs::path(out) / "index.txt").string();
+  if (!replacefile(indexname, index)) {
     o.complain("%s: cannot be written: %s", indexname.c_str(), std::strerror(errno));
     ok = false;
   }
   if (written > 0)
-    std::printf("converted %d file%s into %s: D%d.gpr to D%d.gpr\n", written,
-                written == 1 ? "" : "s", out.c_str(), so.first, number - 1);
+    standardoutput().print("converted %d file%s into %s: D%d.gpr to D%d.gpr\n", written,
+                           written == 1 ? "" : "s", out.c_str(), so.first, number - 1);
   return ok ? 0 : 1;
 }
 

@@ -40,6 +40,7 @@
 #include "tools/cli/progress.h"
 #include "tools/commands/tool.h"
 #include "tools/loadinstance.h"
+#include "util/safeoutput.h"
 
 namespace quorrel {
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -189,7 +190,13 @@ bool loadandsolve(const std::string &file, const solveoptions &so, tables &w, in
   solveresult &r = out.r;
   r.file = file;
   diagnosis d;
-  bool read = fileorfolder(file) && loadinstance(file, t, p, u, d);
+  givensetup(file, t, u);
+  bool read = false;
+  try {
+    read = fileorfolder(file) && loadinstance(file, t, p, u, d);
+  } catch (const std::bad_alloc &) {
+    d.set(failure::toomany, "too large to be read into memory");
+  }
   if (!fileorfolder(file)) d.set(failure::notfound, "not a file or folder");
   r.activities = u.activities;
   r.given = u.given;
@@ -282,21 +289,31 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
 
   auto job = [&](int worker, long long k) {
     std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
-    if (!w) w = std::make_unique<tables>(capacity);
     const std::string &file = files[static_cast<std::size_t>(k)];
     done &out = slots[static_cast<std::size_t>(k % inflight(jobs))];
     out = done{};
-    instancesetup u;
-    if (!loadandsolve(file, so, *w, u, out)) return;
-    if (so.breakschedule) ++w->p.st[w->p.nract - 1];
-    if (so.verify && !so.resources) checkcertificate(*w, u, out);
-    if (so.withschedule) schedulerows(w->p, u, out.r);
-    if (!so.ganttdir.empty())
-      writechart(file, charts[static_cast<std::size_t>(k)], so.t, *w, u, out);
+    // A file too large for memory is that file's failure, and the others go
+    // on: an exception must not leave a worker's thread.
+    try {
+      if (!w) w = std::make_unique<tables>(capacity);
+      instancesetup u;
+      if (!loadandsolve(file, so, *w, u, out)) return;
+      if (so.breakschedule) ++w->p.st[w->p.nract - 1];
+      if (so.verify && !so.resources) checkcertificate(*w, u, out);
+      if (so.withschedule) schedulerows(w->p, u, out.r);
+      if (!so.ganttdir.empty())
+        writechart(file, charts[static_cast<std::size_t>(k)], so.t, *w, u, out);
+    } catch (const std::bad_alloc &) {
+      out = done{};
+      out.r.file = file;
+      out.r.kind = failure::toomany;
+      out.r.reason = "not enough memory for the tables of this network";
+      out.failed = true;
+    }
   };
 
-  solvereport report(stdout, so.format, so.withschedule, so.verify, !so.ganttdir.empty(), width,
-                     so.sp.header(), so.resources);
+  solvereport report(standardoutput(), so.format, so.withschedule, so.verify, !so.ganttdir.empty(),
+                     width, so.sp.header(), so.resources);
   progress bar(files.size(), "files");
   // The line is cleared before a report that would land on the same terminal.
   const bool outtoterminal = isatty(STDOUT_FILENO) != 0;

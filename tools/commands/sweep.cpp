@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,10 +27,13 @@
 #include "tools/loadinstance.h"
 #include "tools/reports/rowwriter.h"
 #include "util/runinorder.h"
+#include "util/safeoutput.h"
 
 namespace quorrel {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 void usage(std::FILE *to) {
   std::fprintf(to,
@@ -48,7 +54,9 @@ void usage(std::FILE *to) {
                "                       program's)\n"
                "  --cashflows CSV      given cash flows for a .gpr, .sch or .sm file (see solve)\n"
                "  --format F           csv (one header line) or json (one array) (csv)\n"
-               "  --plot OUT.svg       draw the NPV against the deadline, one line per rate\n"
+               "  --plot OUT.svg       draw the NPV against the deadline, one line per rate;\n"
+               "                       never over an input, and over a file that is not an\n"
+               "                       SVG only with --force\n"
                "%s"
                "\n"
                "Exit status: 0 when every point is solved, 1 when the file cannot be used or a\n"
@@ -173,7 +181,7 @@ void writepoints(const std::string &file, const instancesetup &u, int seed,
                  const std::vector<point> &points, bool json, bool header) {
   reportrow first(json);
   pointfields(first, file, u, seed, point{});
-  rowwriter rows(stdout, first, header);
+  rowwriter rows(standardoutput(), first, header);
   for (const point &x : points) {
     reportrow w(json);
     pointfields(w, file, u, seed, x);
@@ -192,6 +200,7 @@ struct sweepoptions {
   std::vector<double> rates; // empty: the file's, else 0.01
   bool json = false;
   std::string plot;
+  bool force = false; // --plot may replace a file that is not an SVG
   spread sp;
 };
 
@@ -200,6 +209,7 @@ bool readoptions(options &o, sweepoptions &so) {
   toolparams &t = so.t;
   std::string rates, formatname = "csv";
   t.fixedinterest = o.given("interest");
+  so.force = o.flag("force");
   if (!o.text("deadline", so.deadlines) || !o.text("deadline-offset", so.offsets) ||
       !o.text("interest", rates) || !o.integer("pctneg", t.pctneg, 0, 100) ||
       !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) || !o.text("cashflows", t.cashflows) ||
@@ -270,8 +280,17 @@ void solvepoints(const project &prepared, const instancesetup &u, int capacity, 
   progress bar(points.size(), "points");
   auto job = [&](int worker, long long k) {
     std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
-    if (!w) w = std::make_unique<tables>(capacity);
-    solvepoint(prepared, u, points[static_cast<std::size_t>(k)], w->work, w->s);
+    point &x = points[static_cast<std::size_t>(k)];
+    // Memory that runs out is this point's failure: an exception must not
+    // leave a worker's thread.
+    try {
+      if (!w) w = std::make_unique<tables>(capacity);
+      solvepoint(prepared, u, x, w->work, w->s);
+    } catch (const std::bad_alloc &) {
+      x.solved = false;
+      x.kind = failure::toomany;
+      x.reason = "not enough memory for the tables of this network";
+    }
   };
   auto take = [&](long long k) {
     bar.show(static_cast<std::size_t>(k + 1));
@@ -297,6 +316,30 @@ int reportfailed(const std::string &file, const std::vector<point> &points) {
     std::fprintf(stderr, "\n");
   }
   return failed;
+}
+
+// Whether `path` may take the plot: never one of the inputs (the same file,
+// after links), and a file that is there only if it is an SVG, or with
+// --force. False, with the reason on standard error.
+bool plotmaygo(const std::string &path, const sweepoptions &so) {
+  std::error_code e;
+  for (const std::string &input : {so.file, so.t.cashflows})
+    if (!input.empty() && fs::equivalent(path, input, e)) {
+      std::fprintf(stderr, "quorrel-tool sweep: --plot %s is the input %s; nothing is written\n",
+                   path.c_str(), input.c_str());
+      return false;
+    }
+  if (so.force || !fs::exists(fs::symlink_status(path, e))) return true;
+  std::ifstream in(path, std::ios::binary);
+  char head[512] = {};
+  in.read(head, sizeof head);
+  const std::string text(head, static_cast<std::size_t>(in.gcount()));
+  if (text.find("<svg") != std::string::npos) return true;
+  std::fprintf(stderr,
+               "quorrel-tool sweep: --plot %s is there and is not an SVG; nothing is written "
+               "(--force replaces it)\n",
+               path.c_str());
+  return false;
 }
 
 // The NPV against the deadline, one series per rate: a new series starts
@@ -333,6 +376,7 @@ int sweepcommand(int argc, char **argv) {
   sweepoptions so;
   if (!readoptions(o, so)) return 2;
   const std::string &file = so.file;
+  if (!so.plot.empty() && !plotmaygo(so.plot, so)) return 1;
 
   // The file, read and prepared once; the deadline it would take by itself
   // gives the earliest end as read, from which the offsets count.
@@ -357,7 +401,7 @@ int sweepcommand(int argc, char **argv) {
   solvepoints(prepared, u, capacity, so.sp.jobs, points);
 
   writepoints(file, u, so.t.cashseed, points, so.json, so.sp.header());
-  std::fflush(stdout);
+  standardoutput().flush();
 
   const int failed = reportfailed(file, points);
   if (!so.plot.empty() && !writeplot(so.plot, file, u, points)) return 1;

@@ -45,20 +45,20 @@ const char *statustext(bool solved, failure kind) {
   return solved ? "optimal" : describe(kind).status;
 }
 
-rowwriter::rowwriter(std::FILE *to, const reportrow &first, bool header)
+rowwriter::rowwriter(checkedstream &to, const reportrow &first, bool header)
     : out(to), json(first.json) {
-  if (json) std::fprintf(out, "[");
-  else if (header) std::fprintf(out, "%s\n", first.keys.c_str());
+  if (json) out.print("[");
+  else if (header) out.print("%s\n", first.keys.c_str());
 }
 
 void rowwriter::add(const reportrow &r) {
-  if (json) std::fprintf(out, "%s{%s}", count > 0 ? ",\n  " : "\n  ", r.fields.c_str());
-  else std::fprintf(out, "%s\n", r.fields.c_str());
+  if (json) out.print("%s{%s}", count > 0 ? ",\n  " : "\n  ", r.fields.c_str());
+  else out.print("%s\n", r.fields.c_str());
   ++count;
 }
 
 void rowwriter::finish() {
-  if (json) std::fprintf(out, count > 0 ? "\n]\n" : "]\n");
+  if (json) out.print(count > 0 ? "\n]\n" : "]\n");
 }
 
 } // namespace quorrel

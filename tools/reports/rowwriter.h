@@ -7,6 +7,7 @@
 #include <string>
 
 #include "instance/failure.h"
+#include "util/safeoutput.h"
 
 namespace quorrel {
 
@@ -41,12 +42,12 @@ const char *statustext(bool solved, failure kind);
 class rowwriter {
 public:
   // `first` is a row with the columns of every row: its keys make the header.
-  rowwriter(std::FILE *out, const reportrow &first, bool header);
+  rowwriter(checkedstream &out, const reportrow &first, bool header);
   void add(const reportrow &r);
   void finish();
 
 private:
-  std::FILE *out;
+  checkedstream &out;
   bool json;
   int count = 0;
 };

@@ -107,7 +107,7 @@ reportrow columns(bool json, bool schedule, bool verify, bool charts, bool resou
 
 } // namespace
 
-solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool withverify,
+solvereport::solvereport(checkedstream &to, reportformat f, bool withschedule, bool withverify,
                          bool withcharts, int width, bool header, bool withresources)
     : out(to), format(f), schedule(withschedule), verify(withverify), charts(withcharts),
       resources(withresources), filewidth(std::max(width, 4)) {
@@ -118,14 +118,14 @@ solvereport::solvereport(std::FILE *to, reportformat f, bool withschedule, bool 
   }
   if (!header) return;
   if (resources) {
-    std::fprintf(out, "%-*s  %-10s  %10s  %12s  %12s  %8s  %9s  %8s  %9s", filewidth, "file",
-                 "status", "activities", "npv", "bound", "gap", "nodes", "deadline", "time (s)");
-    std::fprintf(out, verify ? "  check\n" : "\n");
+    out.print("%-*s  %-10s  %10s  %12s  %12s  %8s  %9s  %8s  %9s", filewidth, "file", "status",
+              "activities", "npv", "bound", "gap", "nodes", "deadline", "time (s)");
+    out.print(verify ? "  check\n" : "\n");
     return;
   }
-  std::fprintf(out, "%-*s  %-13s  %10s  %6s  %12s  %8s  %9s", filewidth, "file", "status",
-               "activities", "nriter", "npv", "deadline", "time (s)");
-  std::fprintf(out, verify ? "  certificate\n" : "\n");
+  out.print("%-*s  %-13s  %10s  %6s  %12s  %8s  %9s", filewidth, "file", "status", "activities",
+            "nriter", "npv", "deadline", "time (s)");
+  out.print(verify ? "  certificate\n" : "\n");
 }
 
 void solvereport::add(const solveresult &r) {
@@ -138,57 +138,55 @@ void solvereport::add(const solveresult &r) {
   case reportformat::json: jsonobject(r); break;
   }
   if (format != reportformat::table) sayreason(r);
-  std::fflush(out);
+  out.flush();
 }
 
 // The reason on standard error too, in every format: rows sent to a file or
 // to another program would leave the terminal silent.
 void solvereport::sayreason(const solveresult &r) {
   if (r.reason.empty()) return;
-  std::fflush(out);
+  out.flush();
   std::fprintf(stderr, "%s: %s\n", r.file.c_str(), r.reason.c_str());
 }
 
 void solvereport::finish() {
   if (rows) rows->finish();
-  std::fflush(out);
+  out.flush();
 }
 
 void solvereport::tableline(const solveresult &r) {
-  std::fprintf(out, resources ? "%-*s  %-10s" : "%-*s  %-13s", filewidth, r.file.c_str(),
-               statustext(r));
-  if (r.activities >= 0) std::fprintf(out, "  %10d", r.activities);
-  else std::fprintf(out, "  %10s", "-");
+  out.print(resources ? "%-*s  %-10s" : "%-*s  %-13s", filewidth, r.file.c_str(), statustext(r));
+  if (r.activities >= 0) out.print("  %10d", r.activities);
+  else out.print("  %10s", "-");
   if (resources) {
     char gap[32];
     std::snprintf(gap, sizeof gap, "%.2f%%", 100.0 * r.gap);
     const bool bounded = r.solved || r.status == "unknown";
-    std::fprintf(out, "  %12s  %12s  %8s  %9lld", r.solved ? twodecimals(r.npv).c_str() : "-",
-                 bounded ? twodecimals(r.bound).c_str() : "-", r.solved ? gap : "-", r.nodes);
-    if (r.deadlineknown) std::fprintf(out, "  %8d  %9.3f", r.deadline, r.seconds);
-    else std::fprintf(out, "  %8s  %9s", "-", "-");
+    out.print("  %12s  %12s  %8s  %9lld", r.solved ? twodecimals(r.npv).c_str() : "-",
+              bounded ? twodecimals(r.bound).c_str() : "-", r.solved ? gap : "-", r.nodes);
+    if (r.deadlineknown) out.print("  %8d  %9.3f", r.deadline, r.seconds);
+    else out.print("  %8s  %9s", "-", "-");
   } else if (r.solved)
-    std::fprintf(out, "  %6d  %12s  %8d  %9.3f", r.nriter, twodecimals(r.npv).c_str(), r.deadline,
-                 r.seconds);
-  else std::fprintf(out, "  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
-  if (verify) std::fprintf(out, "  %s", r.solved ? certificatetext(r) : "-");
-  std::fprintf(out, "\n");
+    out.print("  %6d  %12s  %8d  %9.3f", r.nriter, twodecimals(r.npv).c_str(), r.deadline,
+              r.seconds);
+  else out.print("  %6s  %12s  %8s  %9s", "-", "-", "-", "-");
+  if (verify) out.print("  %s", r.solved ? certificatetext(r) : "-");
+  out.print("\n");
   sayreason(r);
   if (!r.schedule.empty()) {
     // A project file's activities are named by their ids and names.
     bool named = false;
     for (const schedulerow &a : r.schedule) named = named || !a.id.empty();
-    std::fprintf(out, "\n    %6s  %8s  %9s  %8s  %8s  %12s%s\n", "index", "duration", "cash flow",
-                 "start", "finish", "discounted", named ? "  activity" : "");
+    out.print("\n    %6s  %8s  %9s  %8s  %8s  %12s%s\n", "index", "duration", "cash flow", "start",
+              "finish", "discounted", named ? "  activity" : "");
     for (const schedulerow &a : r.schedule) {
       std::string label = activitylabel(a.id, a.index);
       if (!a.name.empty()) label += " " + a.name;
-      std::fprintf(out, "    %6d  %8d  %9s  %8d  %8d  %12s%s%s\n", a.index, a.duration,
-                   numbertext(a.cashflow).c_str(), a.start, a.finish,
-                   twodecimals(a.discounted).c_str(), named ? "  " : "",
-                   named ? label.c_str() : "");
+      out.print("    %6d  %8d  %9s  %8d  %8d  %12s%s%s\n", a.index, a.duration,
+                numbertext(a.cashflow).c_str(), a.start, a.finish,
+                twodecimals(a.discounted).c_str(), named ? "  " : "", named ? label.c_str() : "");
     }
-    std::fprintf(out, "\n");
+    out.print("\n");
   }
 }
 

@@ -62,7 +62,7 @@ class solvereport {
 public:
   // `charts`: the csv and json rows name each instance's Gantt chart.
   // `header` false leaves out the header line of a table or a csv.
-  solvereport(std::FILE *out, reportformat f, bool schedule, bool verify, bool charts,
+  solvereport(checkedstream &out, reportformat f, bool schedule, bool verify, bool charts,
               int filewidth, bool header = true, bool resources = false);
   void add(const solveresult &r);
   void finish();
@@ -73,7 +73,7 @@ private:
   void jsonobject(const solveresult &r);
   void sayreason(const solveresult &r);
 
-  std::FILE *out;
+  checkedstream &out;
   reportformat format;
   bool schedule, verify, charts, resources;
   int filewidth;
