@@ -487,12 +487,12 @@ const faultcase cases[] = {
     {"UnusualTexts", oddnames, how::shell,
      "{t} solve names.json latin.json nothere.gpr --gantt charts --format json --pctneg 30 "
      "--interest 0.02 --cashflow-seed 7",
-     0, 1, "", wellformed},
+     0, 1, "(latin\\.json: [^\\n]*\n)?nothere\\.gpr: not a file or folder\n", wellformed},
     // Out of memory: that file's row, never an abort.
     {"ToolOutOfMemory", toolfiles, how::shell,
      "truncate -s 100G D2.gpr && bash -c \"ulimit -v 2000000; exec {t} solve D1.gpr D2.gpr "
      "D1.gpr --format csv --interest 0.02\"",
-     0, 1, "", memoryrow},
+     0, 1, "D2\\.gpr: too large to be read into memory\n", memoryrow},
 };
 
 std::string expand(std::string command) {
