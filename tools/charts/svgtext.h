@@ -3,7 +3,6 @@
 // its file.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace quorrel {
