@@ -84,7 +84,7 @@ void processinstance(run &w, project &p, searchstate &s, held &h) {
     p.in.close();
     ++w.nrfound;
     reportreason(w, "too large to be read into memory");
-    reporterror(w, toomany);
+    reporterror(w, failure::toomany);
   }
   if (read != 0) {
     s.fitarcs(p.nrarcs()); // before the clock: the solve allocates nothing
