@@ -81,7 +81,7 @@ int Project::add_relation(int from, int to, LagType type, std::optional<int> min
   modelrelation r;
   r.from = from;
   r.to = to;
-  r.type = static_cast<int>(type) + 1; // SS, SF, FS, FF as the files number them
+  r.type = filetype(static_cast<int>(type) + 1); // SS, SF, FS, FF in the order of the files
   r.hasmin = min.has_value() || !max.has_value();
   r.hasmax = max.has_value();
   r.min = min.value_or(0);

@@ -56,7 +56,7 @@ void modeloftables(const project &p, projectmodel &m) {
       modelrelation r;
       r.from = i;
       r.to = p.suc(i)[k];
-      r.type = 1;
+      r.type = lagtype::ss;
       r.hasmin = lag != nolag;
       r.min = r.hasmin ? lag : 0;
       m.rel.push_back(r);

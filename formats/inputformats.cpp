@@ -52,7 +52,7 @@ relationcount countgpr(const char *path, project &p, const projectinfo &) {
       in.next(type);
       in.next(lag);
       ++c.total;
-      if ((kind == 1 || kind == 2) && type >= 1 && type <= 4) ++c.bykind[kind - 1][type - 1];
+      if (known(filekind(kind)) && known(filetype(type))) ++c.bykind[kind - 1][type - 1];
       else ++c.other;
     }
   }
@@ -62,23 +62,27 @@ relationcount countgpr(const char *path, project &p, const projectinfo &) {
 
 // The benchmark formats know one kind of relation each: every listed pair is a
 // start-to-start lag in a .sch file and a finish-to-start one in a .sm file.
-relationcount countlisted(const project &p, int type) {
+relationcount countlisted(const project &p, lagtype type) {
   relationcount c;
   for (int i = 0; i < p.nract; ++i) c.total += p.nrsuc(i);
-  c.bykind[0][type - 1] = c.total;
+  c.bykind[number(lagkind::minimal) - 1][number(type) - 1] = c.total;
   return c;
 }
 
-relationcount countsch(const char *, project &p, const projectinfo &) { return countlisted(p, 1); }
-relationcount countsm(const char *, project &p, const projectinfo &) { return countlisted(p, 3); }
+relationcount countsch(const char *, project &p, const projectinfo &) {
+  return countlisted(p, lagtype::ss);
+}
+relationcount countsm(const char *, project &p, const projectinfo &) {
+  return countlisted(p, lagtype::fs);
+}
 
 // A project file's relations; one with both a minimal and a maximal lag
 // counts once, and its lags once each.
 relationcount countproject(const char *, project &, const projectinfo &info) {
   relationcount c;
   c.total = info.relations;
-  for (int k = 0; k < 2; ++k)
-    for (int t = 0; t < 4; ++t) c.bykind[k][t] = info.lags[k][t];
+  for (int k = 0; k < nrlagkinds; ++k)
+    for (int t = 0; t < nrlagtypes; ++t) c.bykind[k][t] = info.lags[k][t];
   return c;
 }
 

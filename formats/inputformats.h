@@ -14,6 +14,7 @@
 #include "formats/readproject.h"
 #include "instance/failure.h"
 #include "instance/project.h"
+#include "instance/relation.h"
 
 namespace quorrel {
 
@@ -24,7 +25,7 @@ enum class fileformat { gpr, sch, sm, json, other };
 // any other kind or type, which the reader lists but gives no lag.
 struct relationcount {
   int total = 0;
-  int bykind[2][4] = {};
+  int bykind[nrlagkinds][nrlagtypes] = {}; // [kind - 1][type - 1]
   int other = 0;
 };
 

@@ -174,12 +174,14 @@ struct checker {
       return false;
     if (x.from == x.to) return fail("%sfrom and to name the same activity", where.c_str());
     if (r.contains("type")) {
-      static const char *const names[] = {"SS", "SF", "FS", "FF"};
       const json &t = r["type"];
-      x.type = 0;
-      for (int n = 0; n < 4; ++n)
-        if (t.is_string() && t.get<std::string>() == names[n]) x.type = n + 1;
-      if (x.type == 0)
+      bool named = false;
+      for (int n = 1; n <= nrlagtypes && !named; ++n)
+        if (t.is_string() && t.get<std::string>() == lagname(filetype(n))) {
+          x.type = filetype(n);
+          named = true;
+        }
+      if (!named)
         return fail("%stype must be \"SS\", \"SF\", \"FS\" or \"FF\", not %s", where.c_str(),
                     t.dump().c_str());
     }

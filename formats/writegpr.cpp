@@ -30,8 +30,8 @@ std::string gprtext(const gprinstance &g) {
     put(out, static_cast<int>(a.rel.size()));
     for (const gprrelation &r : a.rel) {
       put(out, r.succ + 1);
-      put(out, r.kind);
-      put(out, r.type);
+      put(out, number(r.kind));
+      put(out, number(r.type));
       put(out, r.value);
     }
     out += '\n';

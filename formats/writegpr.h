@@ -5,12 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "instance/relation.h"
+
 namespace quorrel {
 
 // One relation of an activity: the other activity's index (0-based: the file
-// number minus 1), lag kind, lag type and lag value, as the file holds them.
+// number minus 1), lag kind, lag type and lag value, as the file holds them
+// (a kind or type may be one the lag table does not know).
 struct gprrelation {
-  int succ, kind, type, value;
+  int succ;
+  lagkind kind;
+  lagtype type;
+  int value;
 };
 
 struct gpractivity {

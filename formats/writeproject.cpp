@@ -1,6 +1,7 @@
 #include "formats/writeproject.h"
 
 #include "formats/fieldtext.h"
+#include "instance/relation.h"
 
 namespace quorrel {
 
@@ -60,8 +61,8 @@ bool projecttext(const project &p, bool withcf, std::string &text, std::string &
       text += first ? "\n" : ",\n";
       first = false;
       text += "    {\"from\": " + std::to_string(i + 1) +
-              ", \"to\": " + std::to_string(p.suc(i)[k] + 1) +
-              ", \"type\": \"SS\", \"min\": " + std::to_string(lag) + "}";
+              ", \"to\": " + std::to_string(p.suc(i)[k] + 1) + ", \"type\": \"" +
+              lagname(lagtype::ss) + "\", \"min\": " + std::to_string(lag) + "}";
     }
   text += first ? "],\n" : "\n  ],\n";
   text += "  \"start\": 1,\n  \"end\": " + std::to_string(p.nract) + "\n}\n";

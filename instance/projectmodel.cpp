@@ -53,30 +53,29 @@ bool buildproject(const projectmodel &m, project &p, projectinfo &info, diagnosi
     int i = index[r.from], j = index[r.to];
     if (r.hasmin) {
       p.addarc(i, j);
-      addrelation(p, i, j, 1, r.type, r.min);
-      ++info.lags[0][r.type - 1];
+      addrelation(p, i, j, lagkind::minimal, r.type, r.min);
+      ++info.lags[0][number(r.type) - 1];
     }
     if (r.hasmax) {
       p.addarc(j, i);
-      addrelation(p, i, j, 2, r.type, r.max);
-      ++info.lags[1][r.type - 1];
+      addrelation(p, i, j, lagkind::maximal, r.type, r.max);
+      ++info.lags[1][number(r.type) - 1];
     }
     if (!r.hasmin && !r.hasmax) p.addarc(i, j);
   }
   if (dummies) {
     const int end = n - 1;
-    const int ss = 1, fs = 3;
     for (int k = 0; k < files; ++k) {
       p.addarc(0, index[k]);
-      addrelation(p, 0, index[k], 1, ss, 0);
+      addrelation(p, 0, index[k], lagkind::minimal, lagtype::ss, 0);
     }
     for (int k = 0; k < files; ++k) {
       p.addarc(index[k], end);
-      addrelation(p, index[k], end, 1, fs, 0);
+      addrelation(p, index[k], end, lagkind::minimal, lagtype::fs, 0);
     }
     if (files == 0) {
       p.addarc(0, end);
-      addrelation(p, 0, end, 1, fs, 0);
+      addrelation(p, 0, end, lagkind::minimal, lagtype::fs, 0);
     }
   }
   p.settlenetwork();

@@ -27,6 +27,7 @@
 
 #include "instance/failure.h"
 #include "instance/project.h"
+#include "instance/relation.h"
 
 namespace quorrel {
 
@@ -61,7 +62,7 @@ struct modelresource {
 // arc takes part once normlags gives it one (into the end, or from the start).
 struct modelrelation {
   int from = 0, to = 0; // positions in the activity list
-  int type = 3;         // as the instance file numbers them: 1 SS, 2 SF, 3 FS, 4 FF
+  lagtype type = lagtype::fs;
   bool hasmin = false, hasmax = false;
   int min = 0, max = 0;
 };

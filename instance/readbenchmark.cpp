@@ -156,7 +156,7 @@ bool sized(project &p, const benchfile &f, diagnosis &d) {
 
 // One relation per listed pair, of kind 1 and the given type, as readgpr
 // would convert it.
-void fill(project &p, const benchfile &f, int type) {
+void fill(project &p, const benchfile &f, lagtype type) {
   p.nract = f.nract;
   p.nrres = f.nrres;
   p.startnetwork();
@@ -165,7 +165,7 @@ void fill(project &p, const benchfile &f, int type) {
     const std::vector<int> &s = f.succ[i];
     for (std::size_t k = 0; k < s.size(); ++k) {
       p.addarc(i, s[k]);
-      addrelation(p, i, s[k], 1, type, f.lag[i][k]);
+      addrelation(p, i, s[k], lagkind::minimal, type, f.lag[i][k]);
     }
   }
   p.settlenetwork();
@@ -290,7 +290,7 @@ bool read(project &p, const char *path, diagnosis &d, benchmarkresources &r, boo
   benchfile f;
   if (!in.load(path)) return false;
   if (!(sch ? parsesch(p, in, f) : parsesm(p, in, f))) return false;
-  fill(p, f, sch ? 1 : 3);
+  fill(p, f, sch ? lagtype::ss : lagtype::fs);
   r = std::move(f.res);
   return true;
 }

@@ -51,12 +51,12 @@ struct gprcheck {
   // The first relation that the lag table does not know: it lists its
   // successor and gives no lag, which may leave an activity without a start.
   void nolag(int i, int succ, int kind, int type) {
-    if (kind != 1 && kind != 2)
+    if (!known(filekind(kind)))
       std::snprintf(d.note, sizeof d.note,
                     "line %d: the relation of activity %d to %d has lag kind %d, outside 1..2, "
                     "and gives no lag",
                     in.line(), i + 1, succ, kind);
-    else if (type < 1 || type > 4)
+    else if (!known(filetype(type)))
       std::snprintf(d.note, sizeof d.note,
                     "line %d: the relation of activity %d to %d has lag type %d, outside 1..4, "
                     "and gives no lag",
@@ -118,7 +118,7 @@ void takerelations(project &p, const std::vector<int> &kept) {
     const int m = *k++;
     for (int s = 0; s < m; ++s, k += 4) {
       p.addarc(i, k[0] - 1);
-      addrelation(p, i, k[0] - 1, k[1], k[2], k[3]);
+      addrelation(p, i, k[0] - 1, filekind(k[1]), filetype(k[2]), k[3]);
     }
   }
   p.settlenetwork();

@@ -16,6 +16,7 @@
 #include "instance/failure.h"
 #include "instance/numberreader.h"
 #include "instance/project.h"
+#include "instance/relation.h"
 
 namespace quorrel {
 
@@ -23,23 +24,23 @@ namespace quorrel {
 // lag and gives it to the matching pair (project::addlag): a minimal lag to
 // i -> j, a maximal lag to the reverse pair j -> i; other kinds and types give
 // nothing. Inline, as the readers call it once per relation.
-inline void addrelation(project &p, int i, int j, int kind, int type, int lag) {
+inline void addrelation(project &p, int i, int j, lagkind kind, lagtype type, int lag) {
   int candidate = 0;
-  if (kind == 1) {
+  if (kind == lagkind::minimal) {
     switch (type) {
-    case 1: candidate = lag; break;                       // S_j >= S_i + L
-    case 2: candidate = lag - p.dur[j]; break;            // S_j + d_j >= S_i + L
-    case 3: candidate = lag + p.dur[i]; break;            // S_j >= S_i + d_i + L
-    case 4: candidate = lag - p.dur[j] + p.dur[i]; break; // S_j + d_j >= S_i + d_i + L
+    case lagtype::ss: candidate = lag; break;                       // S_j >= S_i + L
+    case lagtype::sf: candidate = lag - p.dur[j]; break;            // S_j + d_j >= S_i + L
+    case lagtype::fs: candidate = lag + p.dur[i]; break;            // S_j >= S_i + d_i + L
+    case lagtype::ff: candidate = lag - p.dur[j] + p.dur[i]; break; // S_j + d_j >= S_i + d_i + L
     default: return;
     }
     p.addlag(i, j, candidate);
-  } else if (kind == 2) {
+  } else if (kind == lagkind::maximal) {
     switch (type) {
-    case 1: candidate = -lag; break;                      // S_j <= S_i + L
-    case 2: candidate = p.dur[j] - lag; break;            // S_j + d_j <= S_i + L
-    case 3: candidate = -lag - p.dur[i]; break;           // S_j <= S_i + d_i + L
-    case 4: candidate = p.dur[j] - p.dur[i] - lag; break; // S_j + d_j <= S_i + d_i + L
+    case lagtype::ss: candidate = -lag; break;                      // S_j <= S_i + L
+    case lagtype::sf: candidate = p.dur[j] - lag; break;            // S_j + d_j <= S_i + L
+    case lagtype::fs: candidate = -lag - p.dur[i]; break;           // S_j <= S_i + d_i + L
+    case lagtype::ff: candidate = p.dur[j] - p.dur[i] - lag; break; // S_j + d_j <= S_i + d_i + L
     default: return;
     }
     p.addlag(j, i, candidate);

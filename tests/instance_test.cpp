@@ -106,7 +106,7 @@ TEST(Addrelation, EveryKindAndTypeOfTheTable) {
     p.dur[1] = 4;
     p.dur[4] = 3;
     p.startnetwork();
-    addrelation(p, 1, 4, r.kind, r.type, 10);
+    addrelation(p, 1, 4, filekind(r.kind), filetype(r.type), 10);
     p.settlenetwork();
     int filled = r.reverse ? p.dist(4, 1) : p.dist(1, 4);
     int other = r.reverse ? p.dist(1, 4) : p.dist(4, 1);
@@ -170,11 +170,11 @@ TEST(Addrelation, AnEntryOnlyEverRises) {
   p.nract = 3;
   p.dur[1] = 5;
   p.startnetwork();
-  addrelation(p, 1, 2, 1, 1, 7);
-  addrelation(p, 1, 2, 1, 1, -3); // weaker: no effect
+  addrelation(p, 1, 2, lagkind::minimal, lagtype::ss, 7);
+  addrelation(p, 1, 2, lagkind::minimal, lagtype::ss, -3); // weaker: no effect
   p.settlenetwork();
   EXPECT_EQ(p.dist(1, 2), 7);
-  addrelation(p, 1, 2, 1, 3, 4); // 4 + 5 is stronger
+  addrelation(p, 1, 2, lagkind::minimal, lagtype::fs, 4); // 4 + 5 is stronger
   p.settlenetwork();
   EXPECT_EQ(p.dist(1, 2), 9);
 }

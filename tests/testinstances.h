@@ -92,7 +92,7 @@ inline void load(project &p, const instance &x) {
   }
   for (const relation &r : x.rel) {
     p.addarc(r.from, r.to);
-    addrelation(p, r.from, r.to, r.kind, r.type, r.lag);
+    addrelation(p, r.from, r.to, filekind(r.kind), filetype(r.type), r.lag);
   }
   p.settlenetwork();
 }

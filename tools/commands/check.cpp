@@ -56,10 +56,10 @@ void line(const char *label, const std::string &text) {
 }
 
 std::string kindline(const int *bytype) {
-  static const char *names[] = {"SS", "SF", "FS", "FF"};
   std::string s;
-  for (int t = 0; t < 4; ++t)
-    s += std::string(t > 0 ? ", " : "") + names[t] + " " + std::to_string(bytype[t]);
+  for (int t = 1; t <= nrlagtypes; ++t)
+    s += std::string(t > 1 ? ", " : "") + lagname(filetype(t)) + " " +
+         std::to_string(bytype[t - 1]);
   return s;
 }
 
@@ -101,8 +101,8 @@ void reportrelations(const std::string &file, project &p, const instancesetup &u
   const int end = p.nract - 1;
   relationcount c = formatof(file).count(file.c_str(), p, u.info);
   line("relations", std::to_string(c.total));
-  line("  minimal lags", kindline(c.bykind[0]));
-  line("  maximal lags", kindline(c.bykind[1]));
+  line("  minimal lags", kindline(c.bykind[number(lagkind::minimal) - 1]));
+  line("  maximal lags", kindline(c.bykind[number(lagkind::maximal) - 1]));
   if (c.other > 0)
     line("  other kind or type (no lag)",
          std::to_string(c.other) +

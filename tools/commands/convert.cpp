@@ -122,8 +122,8 @@ gprinstance asgpr(const project &p, const benchmarkresources &r, bool sch) {
                  r.request.begin() + static_cast<std::ptrdiff_t>(i + 1) * p.nrres);
     for (int k = 0; k < p.nrsuc(i); ++k) {
       int j = p.suc(i)[k], lag = p.lag(i)[k];
-      if (sch) a.rel.push_back({j, 1, 1, lag});
-      else a.rel.push_back({j, 1, 3, lag - p.dur[i]});
+      if (sch) a.rel.push_back({j, lagkind::minimal, lagtype::ss, lag});
+      else a.rel.push_back({j, lagkind::minimal, lagtype::fs, lag - p.dur[i]});
     }
   }
   return g;

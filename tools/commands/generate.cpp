@@ -122,7 +122,7 @@ struct settings {
   std::string out = ".";
   double arcs = 1.5, orderstrength = -1.0;
   int dur[2] = {1, 10};
-  int types[4] = {1, 1, 1, 1};
+  int types[nrlagtypes] = {1, 1, 1, 1}; // shares of SS, SF, FS, FF
   int lags[2] = {0, 10};
   int maxlagppm = 0, parallelppm = 50000;
   int nrres = 0;
@@ -137,14 +137,14 @@ int ppm(double share) { return static_cast<int>(std::llround(share * 1e6)); }
 // The start-to-start lag that the program makes of one relation of u to v, by
 // its own conversion on the scratch pair `two` (a project of two activities):
 // the entry u -> v of a minimal lag, the entry v -> u of a maximal one.
-int sslag(project &two, int kind, int type, int value, int du, int dv) {
+int sslag(project &two, lagkind kind, lagtype type, int value, int du, int dv) {
   two.nract = 2;
   two.dur[0] = du;
   two.dur[1] = dv;
   two.startnetwork();
   addrelation(two, 0, 1, kind, type, value);
   two.settlenetwork();
-  return kind == 1 ? two.dist(0, 1) : two.dist(1, 0);
+  return kind == lagkind::minimal ? two.dist(0, 1) : two.dist(1, 0);
 }
 
 // Which activities reach which, over the precedence arcs: row u holds the
@@ -350,7 +350,10 @@ struct arcbuilder {
 };
 
 struct relation {
-  int from, to, kind, type, value;
+  int from, to;
+  lagkind kind;
+  lagtype type;
+  int value;
 };
 
 // The longest path between two activities over a network of start-to-start
@@ -449,14 +452,14 @@ struct longestpaths {
   }
 };
 
-int drawtype(genrng &g, const settings &s) {
+lagtype drawtype(genrng &g, const settings &s) {
   int total = s.types[0] + s.types[1] + s.types[2] + s.types[3];
   int r = g.uniform(0, total - 1);
-  for (int t = 0; t < 4; ++t) {
-    if (r < s.types[t]) return t + 1;
+  for (int t = 0; t < nrlagtypes; ++t) {
+    if (r < s.types[t]) return filetype(t + 1);
     r -= s.types[t];
   }
-  return 3;
+  return lagtype::fs;
 }
 
 gprinstance generateone(const settings &s, int number) {
@@ -486,9 +489,9 @@ gprinstance generateone(const settings &s, int number) {
     int du = dur[u], dv = dur[v];
     int w = nolag;
     for (int k = 0; k < 1 || (k == 1 && g.chance(s.parallelppm)); ++k) {
-      relation r{u, v, 1, drawtype(g, s), g.uniform(s.lags[0], s.lags[1])};
+      relation r{u, v, lagkind::minimal, drawtype(g, s), g.uniform(s.lags[0], s.lags[1])};
       rels.push_back(r);
-      w = std::max(w, sslag(two, 1, r.type, r.value, du, dv));
+      w = std::max(w, sslag(two, lagkind::minimal, r.type, r.value, du, dv));
     }
     weight.push_back(w);
     lp.add(u, v, w);
@@ -508,14 +511,17 @@ gprinstance generateone(const settings &s, int number) {
     int du = dur[u], dv = dur[v];
     long long longest = lp.between(u, v);
     long long slack = g.chance(250000) ? 0 : g.uniform(1, std::max(1, s.lags[1] - s.lags[0]));
-    int type = drawtype(g, s);
+    lagtype type = drawtype(g, s);
     // The bound in start-to-start terms is st[v] <= st[u] + longest + slack;
     // the value of the chosen type that says so:
-    long long value = longest + slack + sslag(two, 2, type, 0, du, dv);
+    long long value = longest + slack + sslag(two, lagkind::maximal, type, 0, du, dv);
     if (value < -maxvalue || value > maxvalue) continue; // beyond what a file may hold
-    static const int mirror[5] = {0, 1, 3, 2, 4};        // the same bound seen from v
-    rels.push_back({u, v, 2, type, static_cast<int>(value)});
-    rels.push_back({v, u, 1, mirror[type], static_cast<int>(-value)});
+    // The same bound seen from v: SF and FS swap.
+    const lagtype mirror = type == lagtype::sf   ? lagtype::fs
+                           : type == lagtype::fs ? lagtype::sf
+                                                 : type;
+    rels.push_back({u, v, lagkind::maximal, type, static_cast<int>(value)});
+    rels.push_back({v, u, lagkind::minimal, mirror, static_cast<int>(-value)});
     lp.link(v, u, static_cast<int>(-(longest + slack)));
   }
 
@@ -529,7 +535,7 @@ gprinstance generateone(const settings &s, int number) {
     long long &e = early[a];
     for (std::size_t k : into[a]) e = std::max(e, early[arcs[k].first] + weight[k]);
     if (e < 0) {
-      rels.push_back({0, a, 1, 3, 0});
+      rels.push_back({0, a, lagkind::minimal, lagtype::fs, 0});
       e = 0;
     }
   }
@@ -538,11 +544,11 @@ gprinstance generateone(const settings &s, int number) {
     long long &t = tail[a];
     for (; k >= 0 && arcs[k].first == a; --k) t = std::max(t, weight[k] + tail[arcs[k].second]);
     if (t < dur[a]) {
-      rels.push_back({a, end, 1, 3, 0});
+      rels.push_back({a, end, lagkind::minimal, lagtype::fs, 0});
       t = dur[a];
     }
   }
-  if (n == 0) rels.push_back({0, end, 1, 3, 0});
+  if (n == 0) rels.push_back({0, end, lagkind::minimal, lagtype::fs, 0});
 
   gprinstance out;
   out.act.resize(N);
