@@ -96,6 +96,29 @@ Failure Project::Impl::failureof(const diagnosis &d) const {
   case failure::unbounded: f.kind = FailureKind::unbounded; break;
   }
   f.text = d.reason;
+  // The activities by the project's indices, in the order the text names
+  // them, each once; the added start and end have none. Before the model is
+  // made (a file that cannot be read) the tables' indices are the file's.
+  std::vector<int> position;
+  if (!model.act.empty()) {
+    position.assign(static_cast<std::size_t>(modelactivities(model)), -1);
+    const std::vector<int> at = modelindex(model);
+    for (std::size_t k = 0; k < at.size(); ++k)
+      position[static_cast<std::size_t>(at[k])] = static_cast<int>(k);
+  }
+  for (int k = 0; k < d.nrnamed; ++k) {
+    const int i = d.named[k].index;
+    const int a = position.empty()                                  ? i
+                  : i >= 0 && i < static_cast<int>(position.size()) ? position[i]
+                                                                    : -1;
+    if (a >= 0 && std::find(f.activities.begin(), f.activities.end(), a) == f.activities.end())
+      f.activities.push_back(a);
+  }
+  // A relation by its place in the model, whose ids a file's relations have
+  // in file order.
+  f.relation = d.relation >= 0 && d.relation < static_cast<int>(relid.size())
+                   ? relid[static_cast<std::size_t>(d.relation)]
+                   : d.relation;
   return f;
 }
 

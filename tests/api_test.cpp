@@ -477,16 +477,22 @@ TEST(LibraryFailures, AreReturnedNotFatal) {
   writefile(dir.path / "cycle.gpr", "4 0\n0 1 2 1 1 0\n2 2 3 1 1 3 4 1 3 0\n1 1 2 1 1 1\n0 0\n");
   writefile(dir.path / "bad.json", "{\"activities\": [], \"relatoins\": []}");
   writefile(dir.path / "cf.csv", "7,12\n");
-  std::map<std::string, toolrow> rows = toolsolve(dir.path, "bad.gpr cycle.gpr bad.json none.gpr");
+  writefile(dir.path / "relation.json", "{\"activities\": [{\"id\": \"a\", \"duration\": 1}],\n"
+                                        " \"relations\": [{\"from\": \"a\", \"to\": \"a\"}]}");
+  std::map<std::string, toolrow> rows =
+      toolsolve(dir.path, "bad.gpr cycle.gpr bad.json relation.json none.gpr");
   struct readcase {
     const char *file;
     quorrel::FailureKind kind; // of read, or none when the solve fails
     Status status;
+    std::vector<int> activities; // of the failure
+    int relation;
   } reads[] = {
-      {"none.gpr", quorrel::FailureKind::not_found, Status::infeasible},
-      {"bad.gpr", quorrel::FailureKind::bad_file, Status::infeasible},
-      {"bad.json", quorrel::FailureKind::bad_file, Status::infeasible},
-      {"cycle.gpr", quorrel::FailureKind::none, Status::infeasible},
+      {"none.gpr", quorrel::FailureKind::not_found, Status::infeasible, {}, -1},
+      {"bad.gpr", quorrel::FailureKind::bad_file, Status::infeasible, {}, -1},
+      {"bad.json", quorrel::FailureKind::bad_file, Status::infeasible, {}, -1},
+      {"relation.json", quorrel::FailureKind::bad_file, Status::infeasible, {}, 0},
+      {"cycle.gpr", quorrel::FailureKind::none, Status::infeasible, {2, 1}, -1},
   };
   for (const readcase &c : reads) {
     SCOPED_TRACE(c.file);
@@ -499,11 +505,15 @@ TEST(LibraryFailures, AreReturnedNotFatal) {
       if (c.kind != quorrel::FailureKind::not_found) {
         EXPECT_EQ(failure.text, rows.at(c.file).reason);
       }
+      EXPECT_EQ(failure.activities, c.activities);
+      EXPECT_EQ(failure.relation, c.relation);
       continue;
     }
     quorrel::Result r = p->solve();
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.failure.text, rows.at(c.file).reason);
+    EXPECT_EQ(r.failure.activities, c.activities);
+    EXPECT_EQ(r.failure.relation, c.relation);
     EXPECT_FALSE(p->verify());
   }
   quorrel::ReadOptions csv;
@@ -520,6 +530,7 @@ TEST(LibraryFailures, AreReturnedNotFatal) {
     Status status;
     quorrel::FailureKind kind;
     std::string text;
+    std::vector<int> activities;
   } solves[] = {
       {"a cycle of positive length",
        [](quorrel::Project &p) {
@@ -528,22 +539,30 @@ TEST(LibraryFailures, AreReturnedNotFatal) {
          p.add_relation(0, 1);
          p.add_relation(1, 0, LagType::SS);
        },
-       Status::infeasible, quorrel::FailureKind::infeasible,
-       "a cycle of positive length: 1 -> 0 -> 1"},
+       Status::infeasible,
+       quorrel::FailureKind::infeasible,
+       "a cycle of positive length: 1 -> 0 -> 1",
+       {1, 0}},
       {"a deadline before the earliest end",
        [](quorrel::Project &p) {
          p.add_activity(4);
          p.set_deadline(3);
        },
-       Status::infeasible, quorrel::FailureKind::infeasible,
-       "the deadline cannot be met: the earliest end is 4"},
+       Status::infeasible,
+       quorrel::FailureKind::infeasible,
+       "the deadline cannot be met: the earliest end is 4",
+       {}},
       {"an activity that the start does not reach",
        [](quorrel::Project &p) {
          for (int k = 0; k < 3; ++k) p.add_activity(1);
          p.add_relation(1, 2);
          p.set_ends(0, 2);
        },
-       Status::not_connected, quorrel::FailureKind::not_connected, ""},
+       Status::not_connected,
+       quorrel::FailureKind::not_connected,
+       "the end activity has no earliest start as read: it comes through activity \"1\", which "
+       "is not reached from activity \"0\" by a chain of lags",
+       {1, 0}},
       {"a cost that nothing stops from moving later",
        [](quorrel::Project &p) {
          for (int k = 0; k < 3; ++k) p.add_activity(1, k == 1 ? -10.0 : 0.0);
@@ -551,7 +570,10 @@ TEST(LibraryFailures, AreReturnedNotFatal) {
          p.add_relation(0, 2);
          p.set_ends(0, 2);
        },
-       Status::unbounded, quorrel::FailureKind::unbounded, ""},
+       Status::unbounded,
+       quorrel::FailureKind::unbounded,
+       "no arc limits the delay of activity \"1\", and delaying it pays",
+       {1}},
   };
   for (const solvecase &c : solves) {
     SCOPED_TRACE(c.what);
@@ -562,10 +584,8 @@ TEST(LibraryFailures, AreReturnedNotFatal) {
     EXPECT_EQ(r.failure.kind, c.kind);
     EXPECT_FALSE(r.npv);
     EXPECT_TRUE(r.starts.empty());
-    if (!c.text.empty()) {
-      EXPECT_EQ(r.failure.text, c.text);
-    }
-    EXPECT_FALSE(r.failure.text.empty());
+    EXPECT_EQ(r.failure.text, c.text);
+    EXPECT_EQ(r.failure.activities, c.activities) << r.failure.text;
     EXPECT_FALSE(p.verify());
   }
 

@@ -51,8 +51,8 @@ enum class FailureKind {
 
 struct Failure {
   FailureKind kind = FailureKind::none;
-  std::vector<int> activities; // the activities concerned, by index, when known
-  int relation = -1;           // the relation concerned (its id), or -1
+  std::vector<int> activities; // the activities the text names, by index, each once
+  int relation = -1;           // the relation concerned (its id), or -1 when none is known
   std::string text;            // the message, as quorrel-tool gives it
   explicit operator bool() const { return kind != FailureKind::none; }
 };
