@@ -40,13 +40,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/loadinstance.h"
 #include "instance/failure.h"
 #include "instance/project.h"
 #include "instance/projectmodel.h"
 #include "quorrel/quorrel.h"
 #include "search/searchstate.h"
 #include "search/warmsolve.h"
-#include "tools/loadinstance.h"
 
 namespace quorrel {
 

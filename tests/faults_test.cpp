@@ -16,11 +16,11 @@
 #include "batch/readinstance.h"
 #include "batch/reports.h"
 #include "batch/solveinstance.h"
+#include "formats/loadinstance.h"
 #include "search/search.h"
 #include "testfiles.h"
 #include "testinstances.h"
 #include "tests/fuzz/fuzzcheck.h"
-#include "tools/loadinstance.h"
 
 using namespace quorrel;
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "formats/loadinstance.h"
 #include "search/search.h"
 #include "testfiles.h"
 #include "testinstances.h"
 #include "tools/charts/gantt.h"
-#include "tools/loadinstance.h"
 
 using namespace quorrel;
 

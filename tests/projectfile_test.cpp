@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/loadinstance.h"
 #include "formats/writeproject.h"
 #include "instance/cashflow.h"
 #include "search/search.h"
 #include "testfiles.h"
 #include "testinstances.h"
-#include "tools/loadinstance.h"
 
 using namespace quorrel;
 

@@ -14,8 +14,8 @@
 #include "search/search.h"
 #include <quorrel/quorrel.h>
 
+#include "formats/loadinstance.h"
 #include "testfiles.h"
-#include "tools/loadinstance.h"
 
 using namespace quorrel;
 

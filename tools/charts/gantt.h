@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/loadinstance.h"
 #include "search/searchstate.h"
-#include "tools/loadinstance.h"
 
 namespace quorrel {
 

@@ -7,13 +7,13 @@
 
 #include "formats/activitylabel.h"
 #include "formats/inputformats.h"
+#include "formats/loadinstance.h"
 #include "instance/earlystarts.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
 #include "tools/cli/instancefiles.h"
 #include "tools/cli/options.h"
 #include "tools/commands/tool.h"
-#include "tools/loadinstance.h"
 #include "util/safeoutput.h"
 
 namespace quorrel {

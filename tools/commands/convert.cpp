@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/inputformats.h"
+#include "formats/loadinstance.h"
 #include "formats/writegpr.h"
 #include "formats/writeproject.h"
 #include "instance/cashflow.h"
@@ -24,7 +25,6 @@
 #include "tools/cli/options.h"
 #include "tools/cli/progress.h"
 #include "tools/commands/tool.h"
-#include "tools/loadinstance.h"
 #include "util/safeoutput.h"
 
 namespace quorrel {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/loadinstance.h"
 #include "formats/writegpr.h"
 #include "instance/project.h"
 #include "instance/readgpr.h"
@@ -39,7 +40,6 @@
 #include "tools/cli/options.h"
 #include "tools/cli/progress.h"
 #include "tools/commands/tool.h"
-#include "tools/loadinstance.h"
 #include "util/safeoutput.h"
 
 namespace quorrel {

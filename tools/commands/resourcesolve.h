@@ -2,9 +2,9 @@
 // the row that `solve` reports.
 #pragma once
 
+#include "formats/loadinstance.h"
 #include "instance/project.h"
 #include "search/searchstate.h"
-#include "tools/loadinstance.h"
 #include "tools/reports/solvereport.h"
 
 namespace quorrel {

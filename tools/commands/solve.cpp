@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/loadinstance.h"
 #include "search/certificate.h"
 #include "search/discount.h"
 #include "search/search.h"
@@ -26,7 +27,6 @@
 #include "tools/cli/spread.h"
 #include "tools/commands/resourcesolve.h"
 #include "tools/commands/tool.h"
-#include "tools/loadinstance.h"
 #include "tools/reports/solvereport.h"
 #include "util/runinorder.h"
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/fieldtext.h"
+#include "formats/loadinstance.h"
 #include "search/search.h"
 #include "tools/charts/svgtext.h"
 #include "tools/charts/sweepplot.h"
@@ -24,7 +25,6 @@
 #include "tools/cli/progress.h"
 #include "tools/cli/spread.h"
 #include "tools/commands/tool.h"
-#include "tools/loadinstance.h"
 #include "tools/reports/rowwriter.h"
 #include "util/runinorder.h"
 #include "util/safeoutput.h"

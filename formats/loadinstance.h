@@ -1,7 +1,7 @@
-// Loading an instance for the tool's commands: tables sized for the files of
-// the command, the file read in its format (formats/inputformats.h), and
-// prepared with the run's parameters as the program
-// prepares its instances.
+// Loading an instance: the one way in for every command of quorrel-tool, the
+// library's read and the bench. The file is read in its format
+// (formats/inputformats.h) and prepared (instance/prepare.h) with the run's
+// parameters, as the program prepares its own instances.
 //
 // The parameters of a file: cash flows from a project file or --cashflows,
 // else drawn as the program draws them; the deadline --deadline, else the

@@ -1,4 +1,4 @@
-#include "tools/loadinstance.h"
+#include "formats/loadinstance.h"
 
 #include <algorithm>
 #include <cstdio>
