@@ -1,19 +1,42 @@
 // The recursive search: dissolves the tree from its leaves towards activity 0
 // and cuts off the groups whose delay raises the net present value.
 //
-// The passes look at activities in decreasing index, and a change takes effect
-// at once. Instead of testing every activity in every pass, the run keeps for
-// each activity the number of its open tree successors and predecessors, and
-// for each kind of pass the set of activities whose counts changed since that
-// kind of pass last looked at them: any other activity would be skipped again,
-// so a pass visits just those, still in decreasing index. The activities it
-// closes, their order and so the dcf sums are those of the full passes.
+// The passes of the search close only leaves of the open tree, and activity 0
+// never closes, so the open tree always holds activity 0 and the one open
+// neighbour of an activity that closes is its neighbour towards activity 0:
+// its parent when the tree is hung from activity 0. What happens to an
+// activity v therefore depends on the part of the tree below it alone:
+//
+//  - v closes at the first examination, in the kind of pass its parent arc
+//    calls for (the first pass when the arc leaves v, the second when it
+//    enters v), that comes after the last of its children closed; the passes
+//    look at activities in decreasing index and a closing takes effect at
+//    once, so that is the same pass when v lies below that child and that
+//    pass is of v's kind, else the next pass of v's kind. Activity 0 never
+//    closes, nor does the end activity when its parent arc leaves it (the
+//    deadline arc): the first pass does not look at it.
+//  - its dcf, when it closes, is its own marginal value plus, in the order in
+//    which they closed, the sums of the children merged into it: every child
+//    that hangs by an arc leaving it, and every other child whose sum was 0.0
+//    or less; the others were cut off. It is cut off in turn when it hangs by
+//    an arc entering it and the sum is above 0.0.
+//
+// So each activity keeps, from one run to the next, when it closes (`when`),
+// its sum and whether it is cut off, and a run works out again only those
+// whose part of the tree changed: the shift step moved their start (so their
+// marginal value), gave them a new parent or took a child from them, or the
+// same holds for one of their children. Working from the deepest up, an
+// activity whose closing, sum and cut are what they were leaves its parent as
+// it was; everything else keeps the values of the last run, which are those
+// a full run would find, since the part of the tree they depend on is the
+// same and so are its marginal values. The passes' order of closing, and with
+// it the rounding of every sum, is that of the full passes.
 //
 // Its assertions name the unit "quorrel", as the program's messages always have.
-#include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
-#include "instance/worklist.h"
 #include "search/check.h"
 #include "search/discount.h"
 #include "search/search.h"
@@ -22,258 +45,336 @@ namespace quorrel {
 
 namespace {
 
-// A work list with a summary word per 64 words, so that finding the next
-// member below a point skips empty words at once.
-struct pendset {
-  bits64 *words, *summary;
-
-  void add(int i) {
-    addwork(words, i);
-    addwork(summary, i >> 6);
-  }
-  // The highest member that is at most `from`, removed; -1 when none.
-  int take(int from) {
-    if (from < 0) return -1;
-    int w = from >> 6;
-    bits64 x = words[w] & (~bits64{0} >> (63 - (from & 63)));
-    if (x == 0) {
-      if (--w < 0) return -1;
-      int h = w >> 6;
-      bits64 y = summary[h] & (~bits64{0} >> (63 - (w & 63)));
-      while (y == 0) {
-        if (--h < 0) return -1;
-        y = summary[h];
-      }
-      w = 64 * h + 63 - __builtin_clzll(y);
-      x = words[w];
-    }
-    int b = 63 - __builtin_clzll(x);
-    words[w] &= ~(bits64{1} << b);
-    if (words[w] == 0) summary[w >> 6] &= ~(bits64{1} << (w & 63));
-    return 64 * w + b;
-  }
-};
+constexpr long long never = LLONG_MAX; // `when` of an activity that stays open
 
 // The marginal value of delaying i, -interest * cf * discount(interest,
-// st + dur); computed again only when st+dur, cf or the rate changed.
-inline double marginal(const project &p, searchstate &s, int i, double interest) {
+// st + dur).
+inline double marginal(const project &p, int i, double interest) {
   const int at = p.st[i] + p.dur[i];
-  if (s.dcfknown[i] != 0 && s.dcfat[i] == at && s.dcfcf[i] == p.cf[i]) return s.dcfval[i];
   double v = -interest * p.cf[i] * discount(interest, at);
-  s.dcfknown[i] = 1;
-  s.dcfat[i] = at;
-  s.dcfcf[i] = p.cf[i];
-  s.dcfval[i] = v;
   return v;
 }
 
-// One run of the recursive search, step by step in the order the steps run.
-// The tables are reached through pointers held here and the counters kept
-// here, so that a store into one table does not make the compiler load the
-// others' addresses again.
+// One run of the recursive search over the tree hung from activity 0.
 struct searchrun {
   const project &p;
   searchstate &s;
   const int n;
-  word *shift;
-  char *isopen;
-  int *owner, *groupfirst, *grouplast, *groupnext, *closeorder;
-  double *dcf;
-  int *first, *mid, *adj, *adjarc, *opensuc, *openpred;
-  pendset pend1, pend2;
-  int nrclosed = 0, nrcut = 0;
+  const double interest;
 
-  searchrun(const project &proj, searchstate &state)
-      : p(proj), s(state), n(proj.nract), shift(state.shiftset.data()), isopen(state.isopen.data()),
-        owner(state.owner.data()), groupfirst(state.groupfirst.data()),
-        grouplast(state.grouplast.data()), groupnext(state.groupnext.data()),
-        closeorder(state.closeorder.data()), dcf(state.dcf.data()), first(state.adjfirst.data()),
-        mid(state.adjmid.data()), adj(state.adj.data()), adjarc(state.adjarc.data()),
-        opensuc(state.opensuc.data()),
-        openpred(state.openpred.data()), pend1{state.pending1.data(),
-                                               state.pending1.data() + nrwords64(proj.nract)},
-        pend2{state.pending2.data(), state.pending2.data() + nrwords64(proj.nract)} {}
+  treenode *nd;
 
-  // Step 1: nothing selected, every activity open, its own group and owner,
-  // and its marginal value.
-  void start(double interest) {
-    setclear(shift, s.nrbin);
-    std::memset(isopen, 1, static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      owner[i] = i;
-      groupfirst[i] = grouplast[i] = i; // every group starts as its head alone
-      groupnext[i] = -1;
-    }
-    if (std::memcmp(&s.dcfrate, &interest, sizeof interest) != 0) {
-      for (int i = 0; i <= s.maxact; ++i) s.dcfknown[i] = 0;
-      s.dcfrate = interest;
-    }
-    for (int i = n - 1; i >= 0; --i) dcf[i] = marginal(p, s, i, interest);
+  searchrun(const project &proj, searchstate &state, double rate)
+      : p(proj), s(state), n(proj.nract), interest(rate), nd(state.tree.data()) {}
+
+  // ---- the tree hung from activity 0: parent, parent arc, children --------
+  void addkid(int v, int k) {
+    nd[k].sibprev = -1;
+    nd[k].sibnext = nd[v].kid;
+    if (nd[v].kid >= 0) nd[nd[v].kid].sibprev = k;
+    nd[v].kid = k;
+  }
+  void dropkid(int v, int k) {
+    if (nd[k].sibprev >= 0) nd[nd[k].sibprev].sibnext = nd[k].sibnext;
+    else nd[v].kid = nd[k].sibnext;
+    if (nd[k].sibnext >= 0) nd[nd[k].sibnext].sibprev = nd[k].sibprev;
   }
 
-  // Step 2: the tree neighbours of every activity, and the counts of the
-  // open ones, from the list of tree arcs (dropping those the last shift step
-  // removed). Row i of adj: its tree successors from first[i], its tree
-  // predecessors from mid[i], up to first[i+1].
-  void neighbours() {
-    for (int i = 0; i < n; ++i) opensuc[i] = openpred[i] = 0;
-    int *ttail = s.ttail.data(), *thead = s.thead.data();
-    char *tdead = s.tdead.data();
+  // The tree list without the arcs the shift steps removed, in its order
+  // (the order of the live arcs is kept: the charts list them so); the slots
+  // held by the activities follow.
+  void compacttree(bool remap) {
+    int *slotto = s.slotto.data();
     int kept = 0;
     for (int t = 0; t < s.nrtree; ++t) {
-      if (tdead[t] != 0) continue;
-      int i = ttail[t], j = thead[t];
-      ttail[kept] = i;
-      thead[kept] = j;
-      tdead[kept] = 0;
+      if (s.tdead[t] != 0) {
+        slotto[t] = -1;
+        continue;
+      }
+      slotto[t] = kept;
+      s.ttail[kept] = s.ttail[t];
+      s.thead[kept] = s.thead[t];
+      s.tdead[kept] = 0;
       ++kept;
-      ++opensuc[i];
-      ++openpred[j];
     }
     s.nrtree = kept;
-    first[0] = 0;
-    for (int i = 0; i < n; ++i) {
-      mid[i] = first[i] + opensuc[i];
-      first[i + 1] = mid[i] + openpred[i];
+    if (remap)
+      for (int v = 1; v < n; ++v) nd[v].pslot = slotto[nd[v].pslot];
+  }
+
+  // Hangs the tree from activity 0, breadth first; `order` lists parents
+  // before children. Every activity must be reached: the tree spans them.
+  void hangtree() {
+    compacttree(false);
+    int *first = s.adjfirst.data(), *fill = s.sucfill.data();
+    for (int i = 0; i <= n; ++i) first[i] = 0;
+    for (int t = 0; t < s.nrtree; ++t) {
+      ++first[s.ttail[t] + 1];
+      ++first[s.thead[t] + 1];
     }
-    int *sucfill = s.sucfill.data(), *predfill = s.predfill.data();
-    for (int i = 0; i < n; ++i) {
-      sucfill[i] = first[i];
-      predfill[i] = mid[i];
+    for (int i = 0; i < n; ++i) first[i + 1] += first[i];
+    for (int i = 0; i < n; ++i) fill[i] = first[i];
+    for (int t = 0; t < s.nrtree; ++t) {
+      s.adj[fill[s.ttail[t]]++] = t;
+      s.adj[fill[s.thead[t]]++] = t;
     }
-    for (int t = 0; t < kept; ++t) {
-      int i = ttail[t], j = thead[t];
-      int e = sucfill[i]++, f = predfill[j]++;
-      adjarc[e] = t;
-      adj[e] = j;
-      adjarc[f] = t;
-      adj[f] = i;
+    for (int v = 0; v < n; ++v) {
+      nd[v].parent = -1;
+      nd[v].kid = -1;
     }
-  }
-
-  // An activity can be closed by the first pass only while it has no open
-  // tree predecessor and at most one open tree successor, by the second only
-  // in the mirror case (none at all stops at the assertion). Only such
-  // activities are put up for a pass, and again whenever their counts change.
-  void putup(int k) {
-    if (openpred[k] == 0 && opensuc[k] <= 1 && k < n - 1) pend1.add(k);
-    if (opensuc[k] == 0 && openpred[k] <= 1) pend2.add(k);
-  }
-
-  // Step 3: every activity but 0 put up for both passes.
-  void putupall() {
-    const int words = nrwords64(n), summary = nrwords64(words);
-    for (int w = 0; w < words + summary; ++w) pend1.words[w] = pend2.words[w] = 0;
-    for (int i = 1; i < n; ++i) putup(i);
-  }
-
-  // Closing i: its open neighbours count one open neighbour less.
-  void close(int i) {
-    isopen[i] = 0;
-    closeorder[nrclosed++] = i;
-    const int m = mid[i], last = first[i + 1];
-    for (int e = first[i]; e < m; ++e) {
-      int k = adj[e];
-      --openpred[k];
-      if (k != 0 && isopen[k] != 0) putup(k);
-    }
-    for (int e = m; e < last; ++e) {
-      int k = adj[e];
-      --opensuc[k];
-      if (k != 0 && isopen[k] != 0) putup(k);
-    }
-  }
-
-  // The entry of the open neighbour of i in adj[from..to).
-  int soleopen(int from, int to) const {
-    for (int e = from; e < to; ++e)
-      if (isopen[adj[e]] != 0) return e;
-    return -1;
-  }
-
-  // Merges the group of i into that of j. The dcf sums follow the order of
-  // the merges, which fixes their rounding and so whether a group whose cash
-  // flows cancel counts as 0.0. Owners are settled once the run is over.
-  void merge(int i, int j) {
-    dcf[j] = dcf[j] + dcf[i];
-    owner[i] = j;
-    groupnext[grouplast[j]] = groupfirst[i];
-    grouplast[j] = grouplast[i];
-  }
-
-  // Step 4a, the first pass of a sweep: leaves that hang by a tree arc
-  // leaving them are merged into their neighbour whatever their value.
-  // Activity 0 and the end activity are not examined; i runs down so a new
-  // leaf below i is met in this pass. Returns the activities closed.
-  int firstpass() {
-    int closed = 0;
-    for (int i = pend1.take(n - 2); i >= 1; i = pend1.take(i - 1)) {
-      if (isopen[i] == 0 || openpred[i] != 0) continue;
-      int ss = opensuc[i];
-      if (ss >= 2) continue;
-      QCHECK(ss > 0, "ss>0", "quorrel");
-      int j = adj[soleopen(first[i], mid[i])];
-      merge(i, j);
-      close(i);
-      ++closed;
-    }
-    return closed;
-  }
-
-  // Step 4b, the second pass: leaves that hang by a tree arc entering them
-  // are cut off when their dcf sum is strictly positive, merged otherwise
-  // (0.0 merges).
-  int secondpass() {
-    int closed = 0;
-    for (int i = pend2.take(n - 1); i >= 1; i = pend2.take(i - 1)) {
-      if (isopen[i] == 0 || opensuc[i] != 0) continue;
-      int ss = openpred[i];
-      if (ss >= 2) continue;
-      QCHECK(ss != 0, "ss!=0", "quorrel");
-      int e = soleopen(mid[i], first[i + 1]);
-      int j = adj[e];
-      ++closed;
-      close(i);
-      if (dcf[i] > 0.0) {
-        for (int k = groupfirst[i]; k >= 0; k = groupnext[k]) setadd(shift, k);
-        s.cuthead[nrcut] = i;
-        s.cuttail[nrcut] = j;
-        s.cutarc[nrcut] = adjarc[e];
-        ++nrcut;
-      } else {
-        merge(i, j);
+    int *order = s.order.data();
+    order[0] = 0;
+    nd[0].depth = 0;
+    int placed = 1;
+    for (int q = 0; q < placed; ++q) {
+      const int v = order[q];
+      for (int e = first[v]; e < first[v + 1]; ++e) {
+        const int t = s.adj[e];
+        const bool out = s.ttail[t] == v; // the arc leaves v: k hangs by an arc entering it
+        const int k = out ? s.thead[t] : s.ttail[t];
+        if (k == 0 || nd[k].parent >= 0) continue;
+        nd[k].parent = v;
+        nd[k].pslot = t;
+        nd[k].up = out ? 0 : 1;
+        nd[k].depth = nd[v].depth + 1;
+        addkid(v, k);
+        order[placed++] = k;
       }
     }
-    return closed;
+    QCHECK(placed == n, "ss>0", "quorrel");
   }
 
-  // Step 5: every activity ends in one group: that of a cut head or of an
-  // activity still open, and its owner is that group's head. owner holds, for
-  // each merged activity, the group it was merged into; that group's head
-  // closed later or never, so going back over the closings settles every owner.
-  void settleowners() {
-    for (int c = nrclosed - 1; c >= 0; --c) {
-      int k = closeorder[c];
-      owner[k] = owner[owner[k]];
+  // ---- when an activity closes, its sum, its cut ----------------------------
+  // The time of the examination of v in pass `pass` (0, 1, ... : the first
+  // and the second pass of the first sweep, and so on): passes in order, and
+  // within one the activities in decreasing index.
+  long long slot(long long pass, int v) const { return pass * n + (n - 1 - v); }
+
+  // Works out v from its children; true when its closing, sum or cut changed.
+  bool settle(int v) {
+    long long when = never;
+    double sum = 0.0;
+    bool cut = false;
+    if (v != 0 && !(v == n - 1 && nd[v].up != 0)) {
+      int *kids = s.kids.data();
+      int m = 0;
+      for (int k = nd[v].kid; k >= 0; k = nd[k].sibnext) kids[m++] = k;
+      const treenode *w = nd;
+      if (m > 1) std::sort(kids, kids + m, [w](int a, int b) { return w[a].when < w[b].when; });
+      treenode &x = nd[v];
+      const int at = p.st[v] + p.dur[v];
+      if (x.known == 0 || x.at != at) {
+        x.own = marginal(p, v, interest);
+        x.at = at;
+        x.known = 1;
+      }
+      sum = x.own;
+      for (int c = 0; c < m; ++c)
+        if (nd[kids[c]].cut == 0) sum = sum + nd[kids[c]].sum;
+      const long long kind = nd[v].up != 0 ? 0 : 1; // first pass or second
+      if (m == 0) {
+        when = slot(kind, v);
+      } else {
+        const long long last = nd[kids[m - 1]].when;
+        const long long pass = last / n;
+        if (pass % 2 == kind) when = (n - 1 - v) > last % n ? slot(pass, v) : slot(pass + 2, v);
+        else when = slot(pass + 1, v);
+      }
+      cut = kind == 1 && sum > 0.0;
     }
-    s.nrcut = nrcut;
+    const bool changed = when != nd[v].when || (nd[v].cut != 0) != cut ||
+                         std::memcmp(&sum, &nd[v].sum, sizeof sum) != 0;
+    nd[v].when = when;
+    nd[v].sum = sum;
+    if (cut != (nd[v].cut != 0)) {
+      nd[v].cut = cut ? 1 : 0;
+      if (cut) {
+        s.cutat[v] = s.nrcutnow;
+        s.cutnow[s.nrcutnow++] = v;
+      } else {
+        const int at = s.cutat[v], last = s.cutnow[--s.nrcutnow];
+        s.cutnow[at] = last;
+        s.cutat[last] = at;
+      }
+    }
+    return changed;
+  }
+
+  // Every activity worked out, children first.
+  void settleall() {
+    s.nrcutnow = 0;
+    for (int v = 0; v < n; ++v) {
+      nd[v].cut = 0;
+      nd[v].when = never;
+      nd[v].sum = 0.0;
+      nd[v].moved = 0;
+      nd[v].queued = 0;
+      nd[v].known = 0;
+    }
+    for (int q = n - 1; q >= 0; --q) settle(s.order[q]);
+  }
+
+  // ---- the activities to work out again, deepest first ------------------------
+  // While the shift step's changes are taken in, depths still change, so the
+  // activities are only listed; the heap is made once they are final.
+  int nrheap = 0;
+  bool deeper(int a, int b) const { return nd[a].depth > nd[b].depth; }
+  void list(int v) {
+    if (nd[v].queued != 0) return;
+    nd[v].queued = 1;
+    s.redo[nrheap++] = v;
+  }
+  void sink(int k) {
+    int *h = s.redo.data();
+    const int v = h[k];
+    for (;;) {
+      int c = 2 * k + 1;
+      if (c >= nrheap) break;
+      if (c + 1 < nrheap && deeper(h[c + 1], h[c])) ++c;
+      if (!deeper(h[c], v)) break;
+      h[k] = h[c];
+      k = c;
+    }
+    h[k] = v;
+  }
+  void makeheap() {
+    for (int k = nrheap / 2 - 1; k >= 0; --k) sink(k);
+  }
+  void queue(int v) {
+    if (nd[v].queued != 0) return;
+    nd[v].queued = 1;
+    int *h = s.redo.data();
+    int k = nrheap++;
+    while (k > 0 && deeper(v, h[(k - 1) / 2])) {
+      h[k] = h[(k - 1) / 2];
+      k = (k - 1) / 2;
+    }
+    h[k] = v;
+  }
+  int unqueue() {
+    int *h = s.redo.data();
+    const int top = h[0];
+    h[0] = h[--nrheap];
+    if (nrheap > 0) sink(0);
+    nd[top].queued = 0;
+    return top;
+  }
+
+  // The shift step since the last run: stage by stage, the cut subtree headed
+  // by r left its parent through the removal of its cut arc and was hung from
+  // the head h of the arc t -> h that entered the tree, t in the subtree (the
+  // arcs entered in the order of the stages, after the tree list of the last
+  // run). The subtree is hung again from t: the parent arcs along the chain
+  // from t up to r turn round. Its depths follow from h's, which is outside
+  // the subtrees still waiting at that stage and so final already. Everything
+  // whose part of the tree or marginal value changed is queued.
+  bool carry() {
+    const int cuts = s.nrcut;
+    if (s.nrtree != s.carriedtree + cuts) return false;
+    for (int c = 0; c < cuts; ++c) {
+      const int at = s.carriedtree + c;
+      const int t = s.ttail[at], h = s.thead[at];
+      if (t < 0 || t >= n || nd[t].moved == 0) return false;
+      const int r = s.owner[t];
+      const int j = nd[r].parent;
+      list(j);
+      int v = t, newparent = h, newslot = at;
+      char newup = 1; // the arc t -> h leaves t
+      for (;;) {
+        const int oldparent = nd[v].parent, oldslot = nd[v].pslot;
+        const char oldup = nd[v].up;
+        dropkid(oldparent, v);
+        nd[v].parent = newparent;
+        nd[v].pslot = newslot;
+        nd[v].up = newup;
+        addkid(newparent, v);
+        if (v == r) break;
+        newparent = v;
+        newslot = oldslot;
+        newup = oldup != 0 ? 0 : 1;
+        v = oldparent;
+      }
+      // Depths and marginal values, over the members, from t down.
+      int *stack = s.order.data();
+      int top = 0;
+      stack[top++] = t;
+      while (top > 0) {
+        const int k = stack[--top];
+        nd[k].moved = 0;
+        nd[k].depth = nd[nd[k].parent].depth + 1;
+        if (nd[k].at != p.st[k] + p.dur[k]) list(k);
+        for (int m = nd[k].kid; m >= 0; m = nd[m].sibnext)
+          if (nd[m].moved != 0 && s.owner[m] == r) stack[top++] = m;
+      }
+      // The chain that turned round, from r now up to t.
+      for (int k = r;; k = nd[k].parent) {
+        list(k);
+        if (k == t) break;
+      }
+      list(h);
+    }
+    // Deepest first: an activity is worked out after all its children, and
+    // its parent only when what it hands up changed.
+    makeheap();
+    while (nrheap > 0) {
+      const int v = unqueue();
+      if (settle(v) && nd[v].parent >= 0) queue(nd[v].parent);
+    }
+    return true;
+  }
+
+  // ---- what the shift step reads ------------------------------------------------
+  // Each cut subtree: its head r, r's parent arc (the cut arc), and its group:
+  // r and, below it, every activity merged on the way up (not below a child
+  // that was cut off itself, which heads a group of its own).
+  void handover() {
+    word *shift = s.shiftset.data();
+    setclear(shift, s.nrbin);
+    int *stack = s.order.data();
+    const int cuts = s.nrcutnow;
+    for (int c = 0; c < cuts; ++c) {
+      const int r = s.cutnow[c];
+      s.cuthead[c] = r;
+      s.cuttail[c] = nd[r].parent;
+      s.cutarc[c] = nd[r].pslot;
+      s.groupfirst[r] = -1;
+      int last = -1, top = 0;
+      stack[top++] = r;
+      while (top > 0) {
+        const int k = stack[--top];
+        s.owner[k] = r;
+        nd[k].moved = 1;
+        setadd(shift, k);
+        s.groupnext[k] = -1;
+        if (last >= 0) s.groupnext[last] = k;
+        else s.groupfirst[r] = k;
+        last = k;
+        for (int m = nd[k].kid; m >= 0; m = nd[m].sibnext)
+          if (nd[m].cut == 0) stack[top++] = m;
+      }
+      s.grouplast[r] = last;
+    }
+    s.nrcut = cuts;
   }
 };
 
 } // namespace
 
 void recursivesearch(const project &p, searchstate &s, double interest) {
-  searchrun run(p, s);
-  run.start(interest);
-  run.neighbours();
-  run.putupall();
-  // Sweeps, a first pass and then a second pass each, until one closes nothing.
-  for (;;) {
-    int closed = run.firstpass();
-    closed += run.secondpass();
-    if (closed == 0) break;
+  searchrun run(p, s, interest);
+  // The sums carried hold for the rate they were found with.
+  if (std::memcmp(&s.carriedrate, &interest, sizeof interest) != 0) s.carried = false;
+  if (!s.carried || !run.carry()) {
+    run.hangtree();
+    run.settleall();
   }
-  run.settleowners();
+  // The shift step adds one arc per cut subtree after these; the removed ones
+  // go when the list would not hold them.
+  if (s.nrtree + s.nrcutnow > static_cast<int>(s.ttail.size())) run.compacttree(true);
+  run.handover();
+  s.carriedtree = s.nrtree;
+  s.carriedrate = interest;
+  s.carried = true;
 }
 
 } // namespace quorrel

@@ -22,6 +22,7 @@ void resetsearch(project &p, searchstate &s) {
   }
   s.cleartree();
   s.nrcut = 0;
+  s.carried = false; // a new tree: the search hangs it from activity 0 afresh
   s.arcfirst[0] = 0;
   s.arcfirst[p.nract] = 0; // no network until buildtree
 }

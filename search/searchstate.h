@@ -32,26 +32,30 @@
 //
 // One run of the recursive search, read by the shift step:
 //   shiftset  activities the run selected for delaying
-//   owner     head of the group into which the activity was merged last
-//   groupfirst, grouplast, groupnext  the group headed by i as a chain from
-//             groupfirst[i] through groupnext to grouplast[i]: i itself and all
-//             merged into it (the order of the chain decides nothing)
-//   cuthead, cuttail, cutarc, nrcut   cut subtrees in cut order, the tail of each
-//             one's cut arc and that arc's slot in the tree list
+//   owner     head of the cut subtree of each activity in shiftset
+//   groupfirst, grouplast, groupnext  the group headed by a cut head r as a
+//             chain from groupfirst[r] through groupnext to grouplast[r]: r
+//             itself and all merged into it (the order of the chain decides
+//             nothing)
+//   cuthead, cuttail, cutarc, nrcut   cut subtrees, the tail of each one's cut
+//             arc and that arc's slot in the tree list
+// and what the search carries from one run to the next (recursivesearch.cpp
+// says why it stays valid):
+//   carried   the tables below describe the tree and the schedule as the last
+//             run left them, changed since by at most one shift step; whoever
+//             changes st or the tree otherwise clears it (resetsearch does)
+//   carriedtree  arcs of the tree list when the last run ended; the shift step
+//             appends the entering arcs behind them, one per cut subtree
+//   tree      per activity, of the tree hung from activity 0 (treenode)
+//   cutnow, cutat, nrcutnow   the activities cut off, and the place of each
+//   carriedrate  the interest rate of the last run
 // and its own working tables:
-//   dcf       gain in net present value per unit of delay of the activity,
-//             summed over its group once groups are merged
-//   dcfat, dcfcf, dcfval, dcfrate, dcfknown   the dcf of each activity at the time
-//             st+dur, cash flow and rate it was last computed for
-//   adjfirst, adjmid, adj, adjarc     tree neighbours: the tree successors of i
-//             from adjfirst[i], its tree predecessors from adjmid[i], and the
-//             tree list slot of each entry
-//   sucfill, predfill           cursors per activity while adj is filled
-//   opensuc, openpred           open tree successors and predecessors of each activity
-//   pending1, pending2          activities that the next first (second) pass
-//             must look at: 64 activities a word, then a summary bit per word
-//   isopen    one flag per activity: neither merged nor cut off yet
-//   closeorder  the activities closed in the run, in that order
+//   adjfirst, adj, sucfill    tree arcs by activity, while the tree is hung
+//             from activity 0 afresh
+//   order     activities, parents before children; also a stack
+//   slotto    new slot of each arc as the tree list is compacted
+//   kids      the children of one activity, in the order they close
+//   redo      activities to work out again, deepest first
 //
 // The shift step:
 //   cutslot   index in cuthead of the cut subtree an activity heads
@@ -66,6 +70,27 @@
 #include "search/bitset.h"
 
 namespace quorrel {
+
+// What the search keeps of an activity from one run to the next, side by
+// side, since a run that works out an activity reads all of it:
+//   parent, pslot, up   its parent in the tree hung from activity 0 (-1 for
+//             activity 0), the slot of the arc to it in the tree list, and 1
+//             when that arc leaves the activity
+//   kid, sibnext, sibprev   its first child, and the list of its parent's children
+//   depth     arcs from activity 0
+//   when      when it closes in the passes (the time of that examination)
+//   sum       its dcf sum when it closes
+//   cut       1 when it is cut off
+//   own, at, known   its marginal value, for st+dur = at (known: computed)
+//   moved     1 for the members of the cut subtrees, until the next run has
+//             taken in their shift
+//   queued    1 while it waits to be worked out again
+struct treenode {
+  long long when;
+  double sum, own;
+  int parent, pslot, kid, sibnext, sibprev, depth, at;
+  char up, cut, known, moved, queued;
+};
 
 struct searchstate {
   explicit searchstate(int capacity = programmaxact);
@@ -101,15 +126,13 @@ struct searchstate {
   std::vector<int> owner, groupfirst, grouplast, groupnext;
   std::vector<int> cuthead, cuttail, cutarc;
   int nrcut = 0;
-  std::vector<double> dcf, dcfcf, dcfval;
-  std::vector<int> dcfat;
-  std::vector<char> dcfknown;
-  double dcfrate = 0.0;
-  std::vector<int> adjfirst, adjmid, adj, adjarc, sucfill, predfill;
-  std::vector<int> opensuc, openpred;
-  std::vector<bits64> pending1, pending2;
-  std::vector<char> isopen;
-  std::vector<int> closeorder;
+  bool carried = false;
+  int carriedtree = 0;
+  std::vector<treenode> tree;
+  std::vector<int> cutnow, cutat;
+  int nrcutnow = 0;
+  double carriedrate = 0.0;
+  std::vector<int> adjfirst, adj, sucfill, order, slotto, kids, redo;
 
   // The shift step's working tables.
   std::vector<int> cutslot;

@@ -7,16 +7,19 @@
 // plain text parse of the instance files, with a lag per ordered pair and bit
 // rows for the tree and the groups. Both sides solve the same generated
 // instances step by step; after every step they must hold the same tables:
-// the same lags and lists, the same st, the same tree, the same shiftset, the
-// same nriter and the NPV to the last bit. A few instances lie above 5000
-// activities, beyond the bit rows' old capacity; the reference's own cost
-// grows with the square of the size, so they are few.
+// the same lags and lists, the same st, the same tree, the same shiftset with
+// the same cut subtrees (the program's search carries its tables from one run
+// to the next, the reference's searches the whole tree every time), the same
+// nriter and the NPV to the last bit. A few instances lie above 5000 and
+// above 10,000 activities, beyond the bit rows' old capacity; the reference's
+// own cost grows with the square of the size, so they are few.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -495,6 +498,43 @@ struct tally {
   int marked = 0, markedsolved = 0; // the end's earliest start as read from a start mark
 };
 
+// What the two searches hand to the shift step: the same shiftset, and each
+// of its members in the same cut subtree, headed by the same activity. The
+// program's search carries its tables from run to run, the reference's starts
+// afresh every time, so this compares every run's groups with those of a full
+// search.
+::testing::AssertionResult samegroups(int n, ref::state &sa, searchstate &sb, int iteration) {
+  for (int w = 0; w < sa.nrbin; ++w)
+    if (sa.shiftset[w] != sb.shiftset[w])
+      return ::testing::AssertionFailure() << "shiftset, iteration " << iteration;
+  int members = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!ref::settest(sa.shiftset.data(), k)) continue;
+    const int r = sa.owner[k];
+    if (sb.owner[k] != r)
+      return ::testing::AssertionFailure()
+             << "iteration " << iteration << ": " << k << " is in the cut subtree of "
+             << sb.owner[k] << ", not " << r;
+    if (r != k) continue;
+    int size = 0;
+    for (int m = sb.groupfirst[r]; m >= 0; m = sb.groupnext[m], ++size)
+      if (!ref::settest(sa.subtree(r), m))
+        return ::testing::AssertionFailure()
+               << "iteration " << iteration << ": " << m << " is not in the cut subtree of " << r;
+    ref::setwalk(sa.subtree(r), nullptr, sa.nrbin, [&](int) { return --size >= -1; });
+    if (size != 0)
+      return ::testing::AssertionFailure()
+             << "iteration " << iteration << ": the cut subtree of " << r << " differs in size";
+    ++members;
+  }
+  int heads = 0;
+  for (int c = 0; c < sb.nrcut; ++c) heads += sa.owner[sb.cuthead[c]] == sb.cuthead[c];
+  if (heads != members || sb.nrcut != members)
+    return ::testing::AssertionFailure()
+           << "iteration " << iteration << ": " << sb.nrcut << " cut subtrees, not " << members;
+  return ::testing::AssertionSuccess();
+}
+
 // One instance, both sides, step by step; then the program's solve() alone
 // from the same start must end where the reference ended. The program
 // prepares the instance with the routine it uses (cash flows, earliest
@@ -552,8 +592,7 @@ void compare(sides &x, const std::string &text, const setting &g, tally &t) {
     ++sb.nriter;
     ref::recursivesearch(a, sa, g.interest);
     recursivesearch(b, sb, g.interest);
-    for (int w = 0; w < sa.nrbin; ++w)
-      ASSERT_EQ(sa.shiftset[w], sb.shiftset[w]) << "shiftset, iteration " << sa.nriter;
+    ASSERT_TRUE(samegroups(b.nract, sa, sb, sa.nriter));
     if (ref::setempty(sa.shiftset.data(), sa.nrbin)) break;
     bool oka = ref::shiftstep(a, sa);
     bool ok = shiftstep(b, sb, d);
@@ -677,7 +716,11 @@ TEST_P(Reference, SameTablesAfterEveryStep) {
   testinstances::testrng rng(static_cast<std::uint64_t>(c.maxact * 7919 + c.count));
   tally t;
   static const int markoffsets[] = {0, 10, 500, 998, 1000, 1500, 3000, 7000};
-  for (int k = 0; k < c.count; ++k) {
+  // QUORREL_REFERENCE_ROUNDS=R compares R times as many instances, for a run
+  // by hand beyond what CI has time for.
+  const char *rounds = std::getenv("QUORREL_REFERENCE_ROUNDS");
+  const int count = c.count * std::max(1, rounds != nullptr ? std::atoi(rounds) : 1);
+  for (int k = 0; k < count; ++k) {
     int n = rng.between(c.minact, c.maxact);
     std::string text = testinstances::generategpr(randomshape(rng, n), rng.next());
     setting g = randomsetting(rng);
@@ -694,22 +737,21 @@ TEST_P(Reference, SameTablesAfterEveryStep) {
   // Most instances must get through to an optimum, or the comparison is
   // hollow; of the mutated ones, many have no schedule, and some that take
   // the deadline from a start mark must be solved.
-  EXPECT_GT(t.solved, c.mutate ? c.count / 4 : c.count * 8 / 10);
+  EXPECT_GT(t.solved, c.mutate ? count / 4 : count * 8 / 10);
   EXPECT_GT(t.iterations, t.solved);
   if (c.mutate) {
     EXPECT_GT(t.markedsolved, 0) << t.marked << " marked";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Series, Reference,
-                         ::testing::Values(seriescase{"tiny", 3000, 3, 12},
-                                           seriescase{"small", 2000, 13, 120},
-                                           seriescase{"medium", 300, 121, 500},
-                                           seriescase{"large", 30, 900, 1000},
-                                           seriescase{"huge", 4, 5001, 7000},
-                                           seriescase{"markedtiny", 2000, 3, 12, true},
-                                           seriescase{"markedsmall", 600, 13, 120, true}),
-                         [](const auto &tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Series, Reference,
+    ::testing::Values(seriescase{"tiny", 3000, 3, 12}, seriescase{"small", 2000, 13, 120},
+                      seriescase{"medium", 300, 121, 500}, seriescase{"large", 30, 900, 1000},
+                      seriescase{"huge", 4, 5001, 7000}, seriescase{"beyond10k", 2, 10001, 12000},
+                      seriescase{"markedtiny", 2000, 3, 12, true},
+                      seriescase{"markedsmall", 600, 13, 120, true}),
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 // The benchmark sets, when they are there: UBO500 at the program's capacity,
 // UBO1000 (1002 activities) at a larger one, under both settings of the benchmark.
