@@ -244,6 +244,68 @@ struct checker {
   }
 };
 
+// The document built from the parser's events in one pass, as the library's
+// own parse builds it, and the first key given twice in one object: the
+// library keeps the last of two equal keys. Its parse with a callback does
+// see every key, but takes time that grows with the square of the
+// activities; this stays linear.
+struct documentbuilder {
+  json &root;
+  std::vector<json *> open;                // the arrays and objects not yet closed
+  std::vector<std::set<std::string>> keys; // per open object, its keys so far
+  json *slot = nullptr;                    // where the value after a key goes
+  std::string twice, error;
+
+  // Puts `v` where the document's next value goes; where it went.
+  json *put(json &&v) {
+    if (open.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    json &top = *open.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    *slot = std::move(v);
+    return slot;
+  }
+  bool null() { return put(json(nullptr)) != nullptr; }
+  bool boolean(bool v) { return put(json(v)) != nullptr; }
+  bool number_integer(json::number_integer_t v) { return put(json(v)) != nullptr; }
+  bool number_unsigned(json::number_unsigned_t v) { return put(json(v)) != nullptr; }
+  bool number_float(json::number_float_t v, const std::string &) { return put(json(v)) != nullptr; }
+  bool string(json::string_t &v) { return put(json(std::move(v))) != nullptr; }
+  bool binary(json::binary_t &v) { return put(json(json::binary_t(std::move(v)))) != nullptr; }
+  bool start_object(std::size_t) {
+    open.push_back(put(json::object()));
+    keys.emplace_back();
+    return true;
+  }
+  bool key(json::string_t &k) {
+    if (!keys.back().insert(k).second && twice.empty()) twice = k;
+    slot = &(*open.back())[k];
+    return true;
+  }
+  bool end_object() {
+    open.pop_back();
+    keys.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open.push_back(put(json::array()));
+    return true;
+  }
+  bool end_array() {
+    open.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e) {
+    error = e.what();
+    return false;
+  }
+};
+
 } // namespace
 
 bool readmodel(const char *path, projectmodel &m, diagnosis &d) {
@@ -254,29 +316,17 @@ bool readmodel(const char *path, projectmodel &m, diagnosis &d) {
   case loaded::cannotopen: d.set(failure::notfound, "cannot open the file"); return false;
   case loaded::unreadable: d.set(failure::notfound, "cannot read the file"); return false;
   }
-  // The library keeps the last of two equal keys in one object; the
-  // callback sees every key and catches the second.
-  std::vector<std::set<std::string>> open;
-  std::string twice;
-  auto watch = [&](int, json::parse_event_t event, json &parsed) {
-    if (event == json::parse_event_t::object_start) open.emplace_back();
-    else if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
-    else if (event == json::parse_event_t::key && !open.empty() && twice.empty() &&
-             !open.back().insert(parsed.get<std::string>()).second)
-      twice = parsed.get<std::string>();
-    return true;
-  };
   json doc;
-  try {
-    doc = json::parse(text, watch);
-  } catch (const json::exception &e) {
+  documentbuilder build{doc, {}, {}, nullptr, {}, {}};
+  if (!json::sax_parse(text, &build)) {
     // "[json.exception.parse_error.101] parse error at line 2, column 5: ..."
-    std::string what = e.what();
+    const std::string &what = build.error;
     std::size_t close = what.find("] ");
     d.set(failure::badfile, "not JSON: %s",
           close == std::string::npos ? what.c_str() : what.c_str() + close + 2);
     return false;
   }
+  const std::string &twice = build.twice;
   if (!twice.empty()) {
     d.set(failure::badfile, "the key \"%s\" is given twice in one object", twice.c_str());
     return false;
