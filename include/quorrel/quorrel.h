@@ -177,17 +177,18 @@ private:
 
 // Reads any file that quorrel-tool solve reads (.gpr, .sch, .sm, .json), with
 // the same options, and gives what it gives the file. The activities keep the
-// file's order: an instance file's first activity is index 0, and its first
-// and last are the project's start and end; its relations are its arcs that
-// carry a lag, each a start-to-start minimal lag as quorrel-tool convert --to
-// json writes them, with the ids 0, 1, ... in list order. A project file's
-// activities are indexed in file order, its relations have the ids 0, 1, ...
-// in file order, and its start and end are its own (or added, without an
-// index). No project, and the reason in `failure` (not_found, too_many or
-// bad_file), when the file or the cash-flow file cannot be used; a project
-// that cannot be solved is read, and its solve says why. An option outside its
-// range, cash flows for a project file, both kinds of cash flows, or a count
-// of values unlike the activities' throws std::invalid_argument.
+// file's order: an instance file's first activity is index 0, and its first and
+// last are the project's start and end; its relations are the arcs of its
+// successor lists, each a start-to-start minimal lag with the lag the file
+// gives it (an arc for a lag that went the other way carries none), with the
+// ids 0, 1, ... in list order. A project file's activities are indexed in file
+// order, its relations have the ids 0, 1, ... in file order, and its start and
+// end are its own (or added, without an index). No project, and the reason in
+// `failure` (not_found, too_many or bad_file), when the file or the cash-flow
+// file cannot be used; a project that cannot be solved is read, and its solve
+// says why. An option outside its range, cash flows for a project file, both
+// kinds of cash flows, or a count of values unlike the activities' throws
+// std::invalid_argument.
 std::optional<Project> read(const std::string &path, const ReadOptions &options, Failure &failure);
 
 } // namespace quorrel
