@@ -87,11 +87,9 @@ ResourceResult Project::solve_resources(double time_limit) {
   r.gap = x.gap;
   r.nodes = x.nodes;
   r.seconds = x.seconds;
-  r.reason = x.reason.empty() ? x.note : x.note.empty() ? x.reason : x.reason + "; " + x.note;
-  diagnosis named;
-  named.set(failure::infeasible, "%s", r.reason.c_str());
-  nameactivities(m.u.info, named);
-  r.reason = named.reason;
+  nameactivities(m.u.info, x.why);
+  const std::string why = x.why.reason;
+  r.reason = why.empty() ? x.note : x.note.empty() ? why : why + "; " + x.note;
   return r;
 }
 

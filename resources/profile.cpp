@@ -99,23 +99,27 @@ bool findoverload(const project &p, const int *st, profilework &w, overload &o) 
   return found;
 }
 
-std::string demandfault(const project &p, const std::vector<std::string> &names) {
+bool demandfault(const project &p, const std::vector<std::string> &names, diagnosis &d) {
   for (int k = 0; k < p.nrren; ++k)
-    if (p.cap[k] < 0)
-      return "resource " + resourcelabel(names, k) + " has the negative capacity " +
-             std::to_string(p.cap[k]);
+    if (p.cap[k] < 0) {
+      d.set(failure::infeasible, "resource %s has the negative capacity %d",
+            resourcelabel(names, k).c_str(), p.cap[k]);
+      return true;
+    }
   for (int i = 0; i < p.nract; ++i)
     for (int k = 0; k < p.nrren; ++k) {
       const int r = p.demand(i, k);
+      if (r >= 0 && (p.dur[i] <= 0 || r <= p.cap[k])) continue;
+      d.begin(failure::infeasible);
+      d.name(i);
       if (r < 0)
-        return "activity " + std::to_string(i + 1) + " has the negative demand " +
-               std::to_string(r) + " of resource " + resourcelabel(names, k);
-      if (p.dur[i] > 0 && r > p.cap[k])
-        return "activity " + std::to_string(i + 1) + " needs " + std::to_string(r) +
-               " of resource " + resourcelabel(names, k) + ", more than its capacity " +
-               std::to_string(p.cap[k]);
+        d.say(" has the negative demand %d of resource %s", r, resourcelabel(names, k).c_str());
+      else
+        d.say(" needs %d of resource %s, more than its capacity %d", r,
+              resourcelabel(names, k).c_str(), p.cap[k]);
+      return true;
     }
-  return "";
+  return false;
 }
 
 std::string unusedresources(const project &p, const std::vector<std::string> &names) {
@@ -132,24 +136,28 @@ std::string unusedresources(const project &p, const std::vector<std::string> &na
          (count == 1 ? " is" : " are") + " used by no activity";
 }
 
-bool checkschedule(const project &p, const int *st, std::string &why) {
+bool checkschedule(const project &p, const int *st, diagnosis &why) {
   const int end = p.nract - 1;
   if (st[0] != 0) {
-    why = "activity 1 starts at " + std::to_string(st[0]) + ", not at 0";
+    why.begin(failure::infeasible);
+    why.name(0);
+    why.say(" starts at %d, not at 0", st[0]);
     return false;
   }
   for (int i = 0; i < p.nract; ++i)
     for (int k = 0; k < p.nrsuc(i); ++k) {
       const int j = p.suc(i)[k], lag = p.lag(i)[k];
       if (lag == nolag || st[j] >= st[i] + lag) continue;
-      why = "activity " + std::to_string(j + 1) + " starts at " + std::to_string(st[j]) +
-            ", before " + std::to_string(st[i] + lag) + " that the relation from activity " +
-            std::to_string(i + 1) + " asks";
+      why.begin(failure::infeasible);
+      why.name(j);
+      why.say(" starts at %d, before %d that the relation from ", st[j], st[i] + lag);
+      why.name(i);
+      why.say(" asks");
       return false;
     }
   if (st[end] > p.deadline) {
-    why = "the end starts at " + std::to_string(st[end]) + ", after the deadline " +
-          std::to_string(p.deadline);
+    why.set(failure::infeasible, "the end starts at %d, after the deadline %d", st[end],
+            p.deadline);
     return false;
   }
   profilework w;
@@ -164,14 +172,13 @@ bool checkschedule(const project &p, const int *st, std::string &why) {
       for (int i : w.running)
         if (p.demand(i, k) > 0) list.push_back(i);
       std::sort(list.begin(), list.end());
-      std::string names;
-      for (std::size_t n = 0; n < list.size(); ++n)
-        names += (n == 0                 ? ""
-                  : n + 1 == list.size() ? " and "
-                                         : ", ") +
-                 std::string("activity ") + std::to_string(list[n] + 1);
-      why = names + " use " + std::to_string(w.usage[k]) + " of resource " + std::to_string(k + 1) +
-            " at time " + std::to_string(t) + ", above its capacity " + std::to_string(p.cap[k]);
+      why.begin(failure::infeasible);
+      for (std::size_t n = 0; n < list.size(); ++n) {
+        why.say("%s", n == 0 ? "" : n + 1 == list.size() ? " and " : ", ");
+        why.name(list[n]);
+      }
+      why.say(" use %d of resource %d at time %d, above its capacity %d", w.usage[k], k + 1, t,
+              p.cap[k]);
       return false;
     }
   }

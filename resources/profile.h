@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "instance/failure.h"
 #include "instance/project.h"
 
 namespace quorrel {
@@ -37,9 +38,10 @@ struct profilework {
 // st meets every capacity.
 bool findoverload(const project &p, const int *st, profilework &w, overload &o);
 
-// Why the project cannot meet its capacities whatever the schedule, or "":
-// an activity whose demand lies above a capacity (or is negative).
-std::string demandfault(const project &p, const std::vector<std::string> &names);
+// True, with the reason in `d` (infeasible), when the project cannot meet its
+// capacities whatever the schedule: an activity whose demand lies above a
+// capacity (or is negative), or a negative capacity.
+bool demandfault(const project &p, const std::vector<std::string> &names, diagnosis &d);
 
 // The resources that no activity uses, as a note, or "".
 std::string unusedresources(const project &p, const std::vector<std::string> &names);
@@ -48,7 +50,7 @@ std::string unusedresources(const project &p, const std::vector<std::string> &na
 // with a lag), the start of activity 0 at 0, the deadline of the end activity
 // and the capacity of every resource at every time, without any part of the
 // search. True when it meets them all; otherwise `why` names the first fault.
-bool checkschedule(const project &p, const int *st, std::string &why);
+bool checkschedule(const project &p, const int *st, diagnosis &why);
 
 // The name of resource k in messages: its id from a project file, else its
 // number from 1.

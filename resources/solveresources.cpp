@@ -155,8 +155,7 @@ rcresult solveresources(project &p, searchstate &s, double interest,
       for (int i = 0; i < p.nract; ++i) p.st[i] = r.st[i];
     return r;
   };
-  r.reason = demandfault(p, names);
-  if (!r.reason.empty()) {
+  if (demandfault(p, names, r.why)) {
     r.status = rcstatus::infeasible;
     return finish();
   }
@@ -169,7 +168,7 @@ rcresult solveresources(project &p, searchstate &s, double interest,
     ++r.nodes;
     if (!ok) {
       r.status = d.kind == failure::infeasible ? rcstatus::infeasible : rcstatus::unknown;
-      r.reason = d.reason;
+      r.why = d;
       return finish();
     }
     rootbound = s.npv;
@@ -199,7 +198,9 @@ rcresult solveresources(project &p, searchstate &s, double interest,
   if (complete) {
     r.status = bb.found ? rcstatus::optimal : rcstatus::infeasible;
     r.bound = r.npv;
-    if (!bb.found) r.reason = "no schedule meets the relations, the resources and the deadline";
+    if (!bb.found)
+      r.why.set(failure::infeasible,
+                "no schedule meets the relations, the resources and the deadline");
   } else {
     // What is left unsearched lies below the child taken at each level of
     // the path, or, before the root has a child, below the root.
@@ -211,7 +212,8 @@ rcresult solveresources(project &p, searchstate &s, double interest,
       r.bound = std::min(r.bound, rootbound);
     }
     r.status = bb.found ? rcstatus::feasible : rcstatus::unknown;
-    if (!bb.found) r.reason = "the time limit ended before a schedule was found";
+    if (!bb.found)
+      r.why.set(failure::infeasible, "the time limit ended before a schedule was found");
   }
   if (bb.found && r.status != rcstatus::optimal)
     r.gap = (r.bound - r.npv) / std::max(1.0, std::fabs(r.bound));

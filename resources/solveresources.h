@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "instance/failure.h"
 #include "instance/project.h"
 #include "search/searchstate.h"
 
@@ -35,7 +36,7 @@ struct rcresult {
   long long nodes = 0; // projects solved without resources, the root's included
   double seconds = 0.0;
   std::vector<int> st;    // the best schedule, one start per activity; empty when none
-  std::string reason;     // why infeasible or unknown
+  diagnosis why;          // why infeasible or unknown (kind infeasible); empty otherwise
   std::string note;       // what the input has that does not stop the solve
   bool heuristic = false; // the heuristic found a schedule, of NPV:
   double heuristicnpv = 0.0;

@@ -213,8 +213,8 @@ TEST(Resources, SameOptimumAndStatusAsBruteForce) {
     ++optimal;
     ASSERT_EQ(r.status, rcstatus::optimal) << text;
     EXPECT_NEAR(r.npv, b.best, 1e-9 * std::max(1.0, std::fabs(b.best))) << text;
-    std::string why;
-    EXPECT_TRUE(checkschedule(x.p, r.st.data(), why)) << why << "\n" << text;
+    diagnosis why;
+    EXPECT_TRUE(checkschedule(x.p, r.st.data(), why)) << why.reason << "\n" << text;
     EXPECT_EQ(r.bound, r.npv);
     EXPECT_EQ(r.gap, 0.0);
   }
@@ -264,13 +264,16 @@ TEST(Resources, HandWorkedCases) {
     rcresult r = solvetext(x, cranes(3, 100, 3, 100, 5));
     EXPECT_EQ(r.status, rcstatus::infeasible);
     EXPECT_TRUE(r.st.empty());
-    EXPECT_EQ(r.reason, "no schedule meets the relations, the resources and the deadline");
+    EXPECT_STREQ(r.why.reason, "no schedule meets the relations, the resources and the deadline");
   }
   {
     loadedproject x;
     rcresult r = solvetext(x, cranes(3, 100, 3, 100, 50, 2));
     EXPECT_EQ(r.status, rcstatus::infeasible);
-    EXPECT_EQ(r.reason, "activity 2 needs 2 of resource \"crane\", more than its capacity 1");
+    EXPECT_STREQ(r.why.reason,
+                 "activity 2 needs 2 of resource \"crane\", more than its capacity 1");
+    ASSERT_EQ(r.why.nrnamed, 1);
+    EXPECT_EQ(r.why.named[0].index, 1);
   }
 }
 
@@ -278,17 +281,22 @@ TEST(Resources, CheckCatchesABrokenCapacity) {
   loadedproject x;
   loadtext(x, cranes(2, 300, 3, 100, 10));
   ASSERT_TRUE(x.ok);
-  std::string why;
+  diagnosis why;
   std::vector<int> both{0, 0, 0, 3}; // a and b together at 0
   EXPECT_FALSE(checkschedule(x.p, both.data(), why));
-  EXPECT_EQ(why, "activity 2 and activity 3 use 2 of resource 1 at time 0, above its capacity 1");
+  EXPECT_STREQ(why.reason,
+               "activity 2 and activity 3 use 2 of resource 1 at time 0, above its capacity 1");
+  nameactivities(x.u.info, why);
+  EXPECT_STREQ(
+      why.reason,
+      "activity \"a\" and activity \"b\" use 2 of resource 1 at time 0, above its capacity 1");
   std::vector<int> late{0, 0, 2, 11}; // the end after the deadline
   EXPECT_FALSE(checkschedule(x.p, late.data(), why));
-  EXPECT_EQ(why, "the end starts at 11, after the deadline 10");
+  EXPECT_STREQ(why.reason, "the end starts at 11, after the deadline 10");
   std::vector<int> early{0, 0, 2, 4}; // the end before b finishes
   EXPECT_FALSE(checkschedule(x.p, early.data(), why));
   std::vector<int> good{0, 0, 2, 5};
-  EXPECT_TRUE(checkschedule(x.p, good.data(), why)) << why;
+  EXPECT_TRUE(checkschedule(x.p, good.data(), why)) << why.reason;
 }
 
 TEST(Resources, LibraryProjectInMemoryEqualsTheProjectFile) {
@@ -327,4 +335,39 @@ TEST(Resources, LibraryProjectInMemoryEqualsTheProjectFile) {
   EXPECT_EQ(s.status, quorrel::ResourceStatus::optimal);
   ASSERT_TRUE(s.npv.has_value());
   EXPECT_NEAR(*s.npv, 1040.6736565484634, 1e-9);
+}
+
+TEST(Resources, ToolSolvesWithResourcesOnlyWhenAsked) {
+  tempdir dir;
+  const std::string example = std::string(QUORREL_SOURCE_DIR) + "/examples/crane.json";
+  outcome plain = runtool(dir.path, "solve " + example + " --format csv");
+  outcome with = runtool(dir.path, "solve " + example +
+                                       " --resources --verify --format csv --gantt " + (dir / "c"));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(with.status, 0) << with.err;
+  auto p = csvrows(plain.out), r = csvrows(with.out);
+  ASSERT_EQ(p.size(), 1u);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(p[0]["npv"].substr(0, 6), "565.94"); // as without resources ever since
+  EXPECT_EQ(p[0].count("bound"), 0u);
+  EXPECT_EQ(r[0]["status"], "optimal");
+  EXPECT_NEAR(std::stod(r[0]["npv"]), 512.0, 0.01);
+  EXPECT_EQ(r[0]["npv"], r[0]["bound"]);
+  EXPECT_EQ(r[0]["gap"], "0");
+  EXPECT_EQ(r[0]["check"], "passed");
+  const std::string chart = readfile(r[0]["chart"]);
+  EXPECT_NE(chart.find("<title>capacity 2</title>"), std::string::npos); // crew
+  EXPECT_NE(chart.find("<title>capacity 1</title>"), std::string::npos); // crane
+
+  // A demand above its capacity: infeasible, naming the activity by its id.
+  writefile(dir / "over.json", cranes(3, 100, 3, 100, 50, 2));
+  outcome over = runtool(dir.path, "solve over.json --resources --format csv");
+  EXPECT_EQ(over.status, 1);
+  auto o = csvrows(over.out);
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0]["status"], "infeasible");
+  EXPECT_NE(over.err.find("over.json: activity \"a\" needs 2 of resource \"crane\", more than its "
+                          "capacity 1; resource \"spare\" is used by no activity\n"),
+            std::string::npos)
+      << over.err;
 }

@@ -172,9 +172,10 @@ void addtitle(std::string &svg, const ganttchart &g, const layout &l) {
       g.given ? "given cash flows"
               : (std::to_string(g.params.pctneg) + "% negative cash flows").c_str(),
       numbertext(g.params.interest).c_str(),
-      g.links == nullptr ? ""
-      : n > maxlinked    ? "; the tight relations are not drawn above 300 activities"
-                         : "; arrows: the relations that hold each activity where it is",
+      g.resources != nullptr ? "; under the bars what each resource is used, its capacity dashed"
+      : g.links == nullptr   ? ""
+      : n > maxlinked        ? "; the tight relations are not drawn above 300 activities"
+                             : "; arrows: the relations that hold each activity where it is",
       thinned.c_str());
 }
 

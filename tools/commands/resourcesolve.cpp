@@ -20,7 +20,9 @@ bool resourcesolve(project &p, searchstate &s, const instancesetup &u, double se
   r.heuristic = x.heuristic;
   r.heuristicnpv = x.heuristicnpv;
   r.seconds = x.seconds;
-  r.reason = x.reason;
+  diagnosis why = x.why; // a project file's activities by their ids
+  nameactivities(u.info, why);
+  r.reason = why.reason;
   if (!x.note.empty()) r.reason = r.reason.empty() ? x.note : r.reason + "; " + x.note;
   if (p.nrres > p.nrren) {
     const int left = p.nrres - p.nrren;
@@ -31,11 +33,12 @@ bool resourcesolve(project &p, searchstate &s, const instancesetup &u, double se
   }
   if (!r.solved) return false;
   if (verify) {
-    std::string why;
-    const bool holds = checkschedule(p, p.st.data(), why);
+    diagnosis fault;
+    const bool holds = checkschedule(p, p.st.data(), fault);
     r.certificate = holds ? solveresult::passed : solveresult::failed;
     if (!holds) {
-      r.reason = "check: " + why;
+      nameactivities(u.info, fault);
+      r.reason = std::string("check: ") + fault.reason;
       return false;
     }
   }

@@ -11,7 +11,8 @@ namespace quorrel {
 
 // Solves `p` (loaded and prepared by loadinstance) with its resources within
 // `seconds`; fills the status, npv, bound, gap, nodes and seconds of `r` and,
-// with `verify`, the check of the schedule found. p.st holds that schedule.
+// with `verify`, the check of the schedule found; the reason names a project
+// file's activities by their ids. p.st holds that schedule.
 // False when no schedule was found or the check fails.
 bool resourcesolve(project &p, searchstate &s, const instancesetup &u, double seconds, bool verify,
                    solveresult &r);

@@ -269,7 +269,7 @@ void writechart(const std::string &file, const std::string &path, const toolpara
   shown.interest = u.interest;
   ganttchart g = solvedchart(file, shown, w.p, w.s, u, w.links);
   if (out.r.resources) { // no tree holds a schedule that meets the resources
-    w.links.clear();
+    g.links = nullptr;
     g.npv = out.r.npv;
     g.resources = &w.p;
     g.resourcenames = &u.info.resources;
