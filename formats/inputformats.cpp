@@ -87,12 +87,12 @@ relationcount countproject(const char *, project &, const projectinfo &info) {
 }
 
 const inputformat formats[] = {
-    {fileformat::gpr, ".gpr", false, true, readgprfile, peekgpr, countgpr},
-    {fileformat::sch, ".sch", false, true, readschfile, peeksch, countsch},
-    {fileformat::sm, ".sm", false, true, readsmfile, peeksm, countsm},
-    {fileformat::json, ".json", true, false, readproject, peekproject, countproject},
+    {fileformat::gpr, ".gpr", false, true, 1, readgprfile, peekgpr, countgpr},
+    {fileformat::sch, ".sch", false, true, 0, readschfile, peeksch, countsch},
+    {fileformat::sm, ".sm", false, true, 1, readsmfile, peeksm, countsm},
+    {fileformat::json, ".json", true, false, 1, readproject, peekproject, countproject},
 };
-const inputformat otherformat{fileformat::other, "", false, true, readgprfile, nopeek, countgpr};
+const inputformat otherformat{fileformat::other, "", false, true, 1, readgprfile, nopeek, countgpr};
 
 } // namespace
 
@@ -106,7 +106,10 @@ const inputformat &formatof(const std::string &path) {
 
 bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d) {
   info = projectinfo{};
-  return formatof(file).read(file.c_str(), p, info, d);
+  const inputformat &f = formatof(file);
+  bool read = f.read(file.c_str(), p, info, d);
+  info.firstnumber = f.firstnumber;
+  return read;
 }
 
 int peekactivities(const std::string &file) { return formatof(file).peek(file.c_str()); }

@@ -39,6 +39,9 @@ struct inputformat {
   // the instance files have it (instance/prepare.h); a project file's reader
   // adds no mark, and an end activity that would start from one is refused.
   bool marks;
+  // The number of the file's first activity: the user reads and writes
+  // activities by the file's own numbers (a project file's by their ids).
+  int firstnumber;
   // Fills nract, nrres, dur and the network (a project file: cf too, and
   // `info`). False, with the reason in `d`, when the file cannot be used.
   bool (*read)(const char *path, project &p, projectinfo &info, diagnosis &d);

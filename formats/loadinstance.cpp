@@ -23,7 +23,8 @@ bool setdeadline(project &p, instancesetup &u, int deadline, diagnosis &d) {
 
 
 void nameactivities(const projectinfo &info, diagnosis &d) {
-  if (info.id.empty()) return;
+  const bool ids = !info.id.empty();
+  if (!ids && info.firstnumber == 1) return;
   std::string out;
   int from = 0; // where the text after the last name starts
   int kept = 0;
@@ -31,8 +32,9 @@ void nameactivities(const projectinfo &info, diagnosis &d) {
     diagnosis::namedactivity a = d.named[k];
     out.append(d.reason + from, static_cast<std::size_t>(a.at - from));
     from = a.at + a.length;
-    std::string label = activitylabel(info.id[static_cast<std::size_t>(a.index)], a.index);
-    if (a.how != diagnosis::naming::bare) label = "activity \"" + label + "\"";
+    std::string label = activityname(info, a.index);
+    if (a.how != diagnosis::naming::bare)
+      label = ids ? "activity \"" + label + "\"" : "activity " + label;
     a.at = static_cast<int>(out.size());
     a.length = static_cast<int>(label.size());
     out += label;
@@ -58,7 +60,8 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
   // Drawn as the program draws, from its seed 0 unless --cashflow-seed says
   // otherwise.
   w.seed = static_cast<std::uint32_t>(t.cashseed);
-  if (!w.keep && !t.cashflows.empty() && !readcashflows(t.cashflows.c_str(), p.nract, w.given, d))
+  if (!w.keep && !t.cashflows.empty() &&
+      !readcashflows(t.cashflows.c_str(), p.nract, u.info.firstnumber, w.given, d))
     return false;
   u.interest = t.fixedinterest ? t.interest : u.info.hasinterest ? u.info.interest : t.interest;
   // The offset is taken from the earliest end as read, whatever the deadline.

@@ -63,10 +63,11 @@ bool prepareinstance(const std::string &file, const toolparams &t, project &p, i
                      diagnosis &d);
 
 // A reason that names activities by their numbers in the file (index + 1),
-// named again for a project file by their ids, where the reason records its
-// names (diagnosis::named): "3 -> 2 -> 3" in a cycle becomes "b -> a -> b",
-// "activity 3" and "file number 3" become "activity "b"". Does nothing for the
-// other formats (`info` without ids).
+// named again where the reason records its names (diagnosis::named) as
+// formats/activitylabel.h names them: a project file's by their ids ("3 -> 2
+// -> 3" in a cycle becomes "b -> a -> b", "activity 3" and "file number 3"
+// become "activity "b""), a .sch file's by its numbers from 0 ("activity 2").
+// Does nothing for a file numbered from 1.
 void nameactivities(const projectinfo &info, diagnosis &d);
 
 // `u` afresh, with the parameters as given (what the row of a file that is

@@ -33,7 +33,7 @@ bool wholenumber(const std::string &s, long long &v) {
 
 } // namespace
 
-bool readcashflows(const char *path, int nract, std::vector<double> &cf, diagnosis &d) {
+bool readcashflows(const char *path, int nract, int first, std::vector<double> &cf, diagnosis &d) {
   // A FIFO is not waited for.
   std::string text;
   switch (loadfile(path, text)) {
@@ -70,9 +70,10 @@ bool readcashflows(const char *path, int nract, std::vector<double> &cf, diagnos
             a.c_str());
       return false;
     }
-    if (k < 1 || k > nract) {
-      d.set(failure::badfile, "%s: line %d: activity %lld lies outside the instance's 1..%d", path,
-            line, k, nract);
+    const long long last = nract - 1LL + first;
+    if (k < first || k > last) {
+      d.set(failure::badfile, "%s: line %d: activity %lld lies outside the instance's %d..%lld",
+            path, line, k, first, last);
       return false;
     }
     char *end = nullptr;
@@ -83,7 +84,7 @@ bool readcashflows(const char *path, int nract, std::vector<double> &cf, diagnos
             path, line, c.c_str(), k, -maxcashflow, maxcashflow);
       return false;
     }
-    std::size_t i = static_cast<std::size_t>(k - 1);
+    std::size_t i = static_cast<std::size_t>(k - first);
     if (given[i] != 0) {
       d.set(failure::badfile, "%s: line %d: activity %lld is given on line %d already", path, line,
             k, given[i]);

@@ -88,6 +88,9 @@ struct projectinfo {
   double interest = 0.0;
   int relations = 0;   // in the model
   int lags[2][4] = {}; // their minimal and maximal lags by type: SS, SF, FS, FF
+  // The number that the file gives its first activity, where it numbers them
+  // instead of naming them by ids: 1 in a .gpr or .sm file, 0 in a .sch file.
+  int firstnumber = 1;
 };
 
 // The activities that the model makes, added dummies included.

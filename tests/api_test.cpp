@@ -46,7 +46,11 @@ std::map<std::string, toolrow> toolsolve(const fs::path &dir, const std::string 
     t.reason = r.at("reason");
     if (r.at("start").empty()) continue;
     t.starts.push_back(std::stoi(r.at("start")));
-    if (!r.at("id").empty()) t.startbyid[r.at("id")] = t.starts.back();
+    // A project file's own activities by id; the start and end added around them
+    // show as "(start)" and "(end)".
+    const std::string &a = r.at("activity");
+    if (r.at("file").ends_with(".json") && a != "(start)" && a != "(end)")
+      t.startbyid[a] = t.starts.back();
   }
   return rows;
 }

@@ -342,11 +342,12 @@ TEST(Gantt, BarsOutlinesAndDeadlineSitOnOneTimeAxis) {
         titled = true;
     EXPECT_TRUE(titled) << "a title with the path and " << npv;
 
-    // Every row labelled on a small chart; on a large one fewer, still from 0.
+    // Every row labelled on a small chart; on a large one fewer, still from
+    // the first, numbered as in the file.
     std::vector<const element *> labels;
     svg.collect("label", labels);
     ASSERT_FALSE(labels.empty());
-    EXPECT_EQ(labels.front()->text, "0");
+    EXPECT_EQ(labels.front()->text, "1");
     if (n <= 50) {
       EXPECT_EQ(labels.size(), static_cast<std::size_t>(n));
     } else {

@@ -94,14 +94,14 @@ TEST(GanttLinks, RowsAndTooltipsCarryTheProjectFilesNamesAndLargeChartsHaveNoLin
   project p(400);
   searchstate s(400);
   std::string svg = chart(dir / "p.json", p, s, 0);
-  // Each row and the tooltip of its bar name the activity alike, the start and
-  // end that the reader adds included.
+  // Each row names the activity by its name, else its id; the tooltip of its
+  // bar by its id and name; the start and end that the reader adds included.
   const char *const rows[] = {"(start)", "Dig &lt;the&gt; pit", "pour", "(end)"};
+  const char *const tips[] = {"(start)", "dig (Dig &lt;the&gt; pit)", "pour", "(end)"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_NE(svg.find(std::string(">") + rows[i] + "</text>"), std::string::npos) << rows[i];
-    EXPECT_NE(svg.find("<title>activity " + std::to_string(i) + " (" + rows[i] + "): "),
-              std::string::npos)
-        << rows[i];
+    EXPECT_NE(svg.find(std::string("<title>activity ") + tips[i] + ": "), std::string::npos)
+        << tips[i];
   }
   EXPECT_NE(svg.find("given cash flows"), std::string::npos);
 

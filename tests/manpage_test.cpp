@@ -92,8 +92,8 @@ TEST(ManualPage, ExamplesOfTheProjectFileAndTheCashFlowsAreRead) {
   const std::string d1 = std::string(QUORREL_SOURCE_DIR) + "/examples/D1.gpr";
   got = runtool(dir.path, "solve '" + d1 + "' --cashflows cf.csv --schedule --format json");
   EXPECT_EQ(got.status, 0) << got.err;
-  for (const char *given : {"\"index\": 1, \"duration\": ", "\"cashflow\": -1500,",
-                            "\"index\": 2, \"duration\": ", "\"cashflow\": 2400.5,"})
+  for (const char *given : {"\"activity\": 2, \"duration\": 10, \"cashflow\": -1500,",
+                            "\"activity\": 3, \"duration\": 5, \"cashflow\": 2400.5,"})
     EXPECT_NE(got.out.find(given), std::string::npos) << given << " in " << got.out;
 }
 

@@ -99,7 +99,7 @@ TEST(ProjectFile, HandWorkedProjectReadsTheSameAsAnInstanceWithGivenCashFlows) {
   }
   // Both name the same schedule with the same value, to the last bit.
   EXPECT_EQ(csvrows(fromjson.out)[0].at("npv"), csvrows(fromgpr.out)[0].at("npv"));
-  EXPECT_EQ(csvrows(fromjson.out)[3].at("id"), "deliver");
+  EXPECT_EQ(csvrows(fromjson.out)[3].at("activity"), "deliver");
   EXPECT_EQ(csvrows(fromjson.out)[3].at("name"), "hand over");
   // Without the file's deadline the earliest end (7) plus the offset holds:
   // cleanup then ends with it.

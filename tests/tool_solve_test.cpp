@@ -391,7 +391,7 @@ TEST(ToolSolve, CsvAndJsonReadBackToTheSameSchedules) {
       EXPECT_EQ(x["npv"].type, json::null);
       EXPECT_FALSE(x["reason"].text.empty());
       EXPECT_EQ(csv[row].at("reason"), x["reason"].text);
-      EXPECT_EQ(csv[row].at("index"), "");
+      EXPECT_EQ(csv[row].at("activity"), "");
       ++row;
       continue;
     }
@@ -406,9 +406,10 @@ TEST(ToolSolve, CsvAndJsonReadBackToTheSameSchedules) {
       EXPECT_EQ(c.at("npv"), x["npv"].text);
       EXPECT_EQ(c.at("nriter"), x["nriter"].text);
       EXPECT_EQ(c.at("deadline"), x["deadline"].text);
-      for (const char *field : {"index", "duration", "cashflow", "start", "finish", "discounted"})
+      for (const char *field :
+           {"activity", "duration", "cashflow", "start", "finish", "discounted"})
         EXPECT_EQ(c.at(field), a[field].text) << field << " of activity " << i;
-      EXPECT_EQ(a["index"].num, i);
+      EXPECT_EQ(a["activity"].num, i + 1); // as the .gpr file numbers them
       EXPECT_EQ(a["finish"].num, a["start"].num + a["duration"].num);
       if (i == n - 1) {
         EXPECT_LE(a["start"].num, x["deadline"].num);
@@ -480,7 +481,7 @@ TEST(ToolSolve, ATinyNegativeTermShowsAsZero) {
   outcome got = runcommand(dir.path, tool + " solve D1.gpr --cashflows cf.csv --schedule "
                                             "--deadline-offset 5");
   EXPECT_EQ(got.status, 0);
-  EXPECT_NE(got.out.find("\n         1         2     -0.001         5         7          0.00\n"),
+  EXPECT_NE(got.out.find("\n           2         2     -0.001         5         7          0.00\n"),
             std::string::npos)
       << got.out;
   EXPECT_EQ(got.out.find("-0.00\n"), std::string::npos) << got.out;

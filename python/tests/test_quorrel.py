@@ -131,8 +131,9 @@ def test_read_equals_the_tool(file, kwargs, options, tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     path = ROOT / file
     row = toolrow(path, options)
-    # The tool lists a project file's added start and end too, without an id.
-    shown = [a for a in row["schedule"] if "id" in a or not file.endswith(".json")]
+    # The tool lists a project file's added start and end too, as "(start)" and "(end)".
+    shown = [a for a in row["schedule"]
+             if a["activity"] not in ("(start)", "(end)") or not file.endswith(".json")]
     p = quorrel.read(path, **kwargs)
     r = p.solve()
     assert row["status"] == "optimal"

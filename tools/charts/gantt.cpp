@@ -72,12 +72,25 @@ struct layout {
   double x(long long t) const { return left + static_cast<double>(t - t0) * scale; }
 };
 
-// An activity as its row and its tooltip name it: by the project file's
-// name, else by its label there, else by its index.
+// An activity as the file names it: by a project file's id, else by its
+// number in the file.
+std::string activityof(const ganttchart &g, int i) {
+  if (g.ids != nullptr) return activitylabel(g.ids[i], i);
+  return std::to_string(i + g.firstnumber);
+}
+
+// An activity as its row names it: by the project file's name, else as the
+// file names it.
 std::string rowlabel(const ganttchart &g, int i) {
   if (g.names != nullptr && !g.names[i].empty()) return g.names[i];
-  if (g.ids != nullptr) return activitylabel(g.ids[i], i);
-  return std::to_string(i);
+  return activityof(g, i);
+}
+
+// An activity as its tooltip names it: as the file does, with its name.
+std::string tipname(const ganttchart &g, int i) {
+  std::string s = activityof(g, i);
+  if (g.names != nullptr && !g.names[i].empty()) s += " (" + g.names[i] + ")";
+  return s;
 }
 
 std::vector<std::string> rowlabels(const ganttchart &g) {
@@ -283,9 +296,9 @@ void addbars(std::string &svg, const ganttchart &g, const layout &l) {
     }
     svgadd(svg,
            "<rect class=\"bar %s\" data-activity=\"%d\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
-           "height=\"%.2f\"><title>activity %d (%s): start %d, finish %d, duration %d, cash flow "
+           "height=\"%.2f\"><title>activity %s: start %d, finish %d, duration %d, cash flow "
            "%s, earliest start %d</title></rect>\n",
-           signclass(g.cf[i]), i, xa, y, w, bar, i, svgescaped(rowlabel(g, i)).c_str(), g.st[i],
+           signclass(g.cf[i]), i, xa, y, w, bar, svgescaped(tipname(g, i)).c_str(), g.st[i],
            g.st[i] + g.dur[i], g.dur[i], numbertext(g.cf[i]).c_str(), g.earliest[i]);
     if (g.dur[i] == 0) {
       double h = std::min(bar / 2 + 1, 6.0), xc = l.x(g.st[i]), yc = y + bar / 2;
@@ -434,6 +447,7 @@ ganttchart solvedchart(const std::string &name, const toolparams &shown, const p
                     .given = u.given,
                     .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
                     .names = u.info.name.empty() ? nullptr : u.info.name.data(),
+                    .firstnumber = u.info.firstnumber,
                     .links = &links};
 }
 

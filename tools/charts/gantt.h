@@ -39,6 +39,7 @@ struct ganttchart {
   // A project file's ids and names per index (nullptr for other files; an
   // empty id is a dummy that the reader added); rows show the name, else the id.
   const std::string *ids = nullptr, *names = nullptr;
+  int firstnumber = 1; // the number that another file gives its first activity
   // The tree arcs tail -> head of the final schedule: the relations that hold
   // each activity where it is; drawn as arrows up to 300 activities.
   const std::vector<std::pair<int, int>> *links = nullptr;

@@ -70,10 +70,7 @@ void cannotsolve(const diagnosis &d) {
 }
 
 // An activity by its number in the file, or by its id in a project file.
-std::string named(const instancesetup &u, int i) {
-  if (u.info.id.empty()) return std::to_string(i + 1);
-  return activitylabel(u.info.id[static_cast<std::size_t>(i)], i);
-}
+std::string named(const instancesetup &u, int i) { return activityname(u.info, i); }
 
 // The activities, their start and end, whether quorrel takes them, and the
 // resource types. An instance file counts its own dummy start and end; a
@@ -146,8 +143,9 @@ void reportreach(const project &p, const instancesetup &u) {
   std::vector<std::string> unreached;
   for (int i = 0; i < n; ++i)
     if (!reached[i]) unreached.push_back(named(u, i));
-  line(u.info.id.empty() ? "not reached from activity 1" : "not reached from the start",
-       firstitems(unreached));
+  const std::string label = u.info.id.empty() ? "not reached from activity " + named(u, 0)
+                                              : "not reached from the start";
+  line(label.c_str(), firstitems(unreached));
 }
 
 // The earliest starts once the lags are normalised, as the search begins: a

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/activitylabel.h"
 #include "formats/loadinstance.h"
 #include "search/certificate.h"
 #include "search/discount.h"
@@ -51,15 +52,16 @@ void usage(std::FILE *to) {
       "                       the same activity number)\n"
       "  --cashflows CSV      the cash flows of one .gpr, .sch or .sm file instead of\n"
       "                       drawn ones: lines \"activity,cashflow\", activities\n"
-      "                       numbered from 1 as in the file, 0 for those not listed\n"
+      "                       numbered as in the file (.gpr and .sm from 1, .sch from\n"
+      "                       0), 0 for those not listed\n"
       "  --deadline T         deadline: the end activity starts by time T\n"
       "  --deadline-offset N  deadline: time units above the earliest project end (0;\n"
       "                       a project file's own deadline holds over it)\n"
       "  --interest X         interest rate per time unit, -10..10 (a project file's,\n"
       "                       else 0.01)\n"
       "  --format F           table, csv (one header line) or json (one array) (table)\n"
-      "  --schedule           add each activity: index (from 0, as in info.out), duration,\n"
-      "                       cash flow, start, finish and discounted cash flow\n"
+      "  --schedule           add each activity: its number in the file (or its id),\n"
+      "                       duration, cash flow, start, finish and discounted cash flow\n"
       "  --verify             check the certificate of optimality of each schedule\n"
       "  --gantt DIR          write a Gantt chart of each schedule into DIR, named after\n"
       "                       the file's path (UBO10/D1.gpr: DIR/UBO10-D1.svg); the csv\n"
@@ -255,9 +257,8 @@ void schedulerows(const project &p, const instancesetup &u, solveresult &r) {
     int finish = p.st[i] + p.dur[i];
     // Exactly the term that the NPV sums for this activity.
     double discounted = p.cf[i] * discount(u.interest, finish);
-    r.schedule.push_back({i, p.dur[i], p.cf[i], p.st[i], finish, discounted,
-                          u.info.id.empty() ? "" : u.info.id[i],
-                          u.info.name.empty() ? "" : u.info.name[i]});
+    r.schedule.push_back({activityname(u.info, i), !u.info.id.empty(), p.dur[i], p.cf[i], p.st[i],
+                          finish, discounted, u.info.name.empty() ? "" : u.info.name[i]});
   }
 }
 

@@ -72,18 +72,19 @@ void resultfields(reportrow &w, const solveresult &r, bool verify, bool charts, 
 }
 
 // The fields of one activity of the schedule, all absent without one; json
-// leaves out an id or a name that the activity does not have.
+// leaves out a name that the activity does not have. The activity and its
+// cash flow are columns that --cashflows reads back.
 void activityfields(reportrow &w, const schedulerow *a) {
   auto whole = [&](int schedulerow::*v) { return a != nullptr ? std::to_string(a->*v) : ""; };
   auto real = [&](double schedulerow::*v) { return a != nullptr ? numbertext(a->*v) : ""; };
-  w.value("index", whole(&schedulerow::index));
+  if (a != nullptr && a->byid) w.text("activity", a->activity);
+  else w.value("activity", a != nullptr ? a->activity : "");
   w.value("duration", whole(&schedulerow::duration));
   w.value("cashflow", real(&schedulerow::cashflow));
   w.value("start", whole(&schedulerow::start));
   w.value("finish", whole(&schedulerow::finish));
   w.value("discounted", real(&schedulerow::discounted));
-  for (auto [key, v] : {std::pair{"id", &schedulerow::id}, std::pair{"name", &schedulerow::name}})
-    if (!w.json || (a != nullptr && !(a->*v).empty())) w.text(key, a != nullptr ? a->*v : "");
+  if (!w.json || (a != nullptr && !a->name.empty())) w.text("name", a != nullptr ? a->name : "");
 }
 
 // The schedule as a json array of objects, one per activity.
@@ -174,17 +175,19 @@ void solvereport::tableline(const solveresult &r) {
   out.print("\n");
   sayreason(r);
   if (!r.schedule.empty()) {
-    // A project file's activities are named by their ids and names.
-    bool named = false;
-    for (const schedulerow &a : r.schedule) named = named || !a.id.empty();
-    out.print("\n    %6s  %8s  %9s  %8s  %8s  %12s%s\n", "index", "duration", "cash flow", "start",
-              "finish", "discounted", named ? "  activity" : "");
+    // An instance file's activities lead with their numbers; a project file's
+    // ids, of any length, come last with the names.
+    const bool named = r.schedule.front().byid;
+    out.print("\n    %s%8s  %9s  %8s  %8s  %12s%s\n", named ? "" : "activity  ", "duration",
+              "cash flow", "start", "finish", "discounted", named ? "  activity" : "");
     for (const schedulerow &a : r.schedule) {
-      std::string label = activitylabel(a.id, a.index);
+      std::string label = a.activity;
       if (!a.name.empty()) label += " " + a.name;
-      out.print("    %6d  %8d  %9s  %8d  %8d  %12s%s%s\n", a.index, a.duration,
-                numbertext(a.cashflow).c_str(), a.start, a.finish,
-                twodecimals(a.discounted).c_str(), named ? "  " : "", named ? label.c_str() : "");
+      if (named) out.print("    ");
+      else out.print("    %8s  ", a.activity.c_str());
+      out.print("%8d  %9s  %8d  %8d  %12s%s%s\n", a.duration, numbertext(a.cashflow).c_str(),
+                a.start, a.finish, twodecimals(a.discounted).c_str(), named ? "  " : "",
+                named ? label.c_str() : "");
     }
     out.print("\n");
   }

@@ -15,11 +15,15 @@ namespace quorrel {
 
 // One activity of a solved schedule.
 struct schedulerow {
-  int index, duration;
+  // The activity as the file names it: its number there, or a project file's
+  // id (formats/activitylabel.h); `byid` for the latter.
+  std::string activity;
+  bool byid;
+  int duration;
   double cashflow;
   int start, finish;
-  double discounted;    // cashflow * exp(-interest * finish), as the NPV sums it
-  std::string id, name; // of a project file's activity; "" otherwise
+  double discounted; // cashflow * exp(-interest * finish), as the NPV sums it
+  std::string name;  // of a project file's activity; "" otherwise
 };
 
 // One instance as `solve` reports it.
