@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Numbering,
                          ::testing::Values(numbering{"gpr", "D1.gpr", gprfile, 1},
                                            numbering{"sch", "net.sch", schfile, 0},
                                            numbering{"sm", nullptr, nullptr, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 // A CSV numbered unlike the file is refused where it leaves the file's range,
 // naming the range.
