@@ -66,15 +66,16 @@
 namespace quorrel {
 
 warmstart::warmstart(int capacity)
-    : lastst(capacity + 1), lasttail(capacity + 1), lasthead(capacity + 1), netfirst(capacity + 2),
-      es(capacity + 1), entry(capacity + 1), tarc(capacity + 1), par(capacity + 1),
-      pararc(capacity + 1), slot(capacity + 1), order(capacity + 1), adjfirst(capacity + 2),
-      adj(2 * static_cast<std::size_t>(capacity + 1)), adjslot(adj.size()), up(capacity + 1),
-      dcfknown(capacity + 1), inqueue(capacity + 1), dcf(capacity + 1), dcfcf(capacity + 1),
-      sum(capacity + 1), mag(capacity + 1), dcfat(capacity + 1), gnext(capacity + 1),
-      glast(capacity + 1), cuts(capacity + 1), cutof(capacity + 1), limarc(capacity + 1),
-      heap(capacity + 1), heappos(capacity + 1), limit(capacity + 1), uf(capacity + 1),
-      mark(capacity + 1), queue(capacity + 1), stamp(capacity + 1), best(capacity + 1) {}
+    : lastst(capacity + 1), lasttail(capacity + 1), lasthead(capacity + 1), lastarc(capacity + 1),
+      netfirst(capacity + 2), es(capacity + 1), entry(capacity + 1), tarc(capacity + 1),
+      par(capacity + 1), pararc(capacity + 1), slot(capacity + 1), order(capacity + 1),
+      adjfirst(capacity + 2), adj(2 * static_cast<std::size_t>(capacity + 1)), adjslot(adj.size()),
+      up(capacity + 1), dcfknown(capacity + 1), inqueue(capacity + 1), dcf(capacity + 1),
+      disc(capacity + 1), dcfcf(capacity + 1), sum(capacity + 1), mag(capacity + 1),
+      dcfat(capacity + 1), gnext(capacity + 1), glast(capacity + 1), cuts(capacity + 1),
+      cutof(capacity + 1), limarc(capacity + 1), heap(capacity + 1), heappos(capacity + 1),
+      limit(capacity + 1), uf(capacity + 1), mark(capacity + 1), queue(capacity + 1),
+      stamp(capacity + 1), best(capacity + 1), rows(capacity + 1) {}
 
 void warmstart::fitarcs(int arcs) {
   const std::size_t room = static_cast<std::size_t>(arcs) + 1;
@@ -127,7 +128,8 @@ double marginal(const project &p, warmstart &w, int i, double interest) {
   if (w.dcfknown[i] != 0 && w.dcfat[i] == at && w.dcfcf[i] == p.cf[i]) return w.dcf[i];
   double a = -interest * p.cf[i];
   double b = -interest * static_cast<double>(at);
-  w.dcf[i] = std::exp(b) * a;
+  w.disc[i] = std::exp(b);
+  w.dcf[i] = w.disc[i] * a;
   w.dcfknown[i] = 1;
   w.dcfat[i] = at;
   w.dcfcf[i] = p.cf[i];
@@ -150,6 +152,29 @@ void keepnetwork(const project &p, warmstart &w) {
   std::memcpy(w.netlag.data(), p.arclag.data(), sizeof(int) * static_cast<std::size_t>(m));
 }
 
+bool sameints(const int *a, const int *b, int count) {
+  return std::memcmp(a, b, sizeof(int) * static_cast<std::size_t>(count)) == 0;
+}
+
+// The rows of p's network that differ from those of the kept one (the
+// network of the last optimum), in w.rows; true when none does.
+bool samenetwork(const project &p, warmstart &w) {
+  const int n = p.nract, m = p.nrarcs();
+  const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
+  const int *ofirst = w.netfirst.data(), *ohead = w.nethead.data(), *olag = w.netlag.data();
+  w.nrrows = 0;
+  if (ofirst[n] == m && sameints(first, ofirst, n + 1) && sameints(head, ohead, m) &&
+      sameints(lag, olag, m))
+    return true;
+  for (int i = 0; i < n; ++i) {
+    const int a0 = first[i], a1 = first[i + 1], b0 = ofirst[i], b1 = ofirst[i + 1];
+    if (a1 - a0 != b1 - b0 || !sameints(head + a0, ohead + b0, a1 - a0) ||
+        !sameints(lag + a0, olag + b0, a1 - a0))
+      w.rows[w.nrrows++] = i;
+  }
+  return w.nrrows == 0;
+}
+
 // The earliest starts of the new network from those of the kept one, when the
 // cold solve's start is then known to succeed. The earliest starts are the
 // least values >= the marks that meet every arc. Removing an arc that is not
@@ -159,41 +184,31 @@ void keepnetwork(const project &p, warmstart &w) {
 // activity 0 (the kept check), so is every raised one: a chain that raises an
 // activity runs through the new arc, whose tail's value came from activity 0.
 // So activity 0 reaches everything by tight arcs again, as the cold tree
-// needs. False when something else changed, when activity 0 would be pushed,
-// or when the values rise past every chain (a cycle of positive length): the
+// needs. False when a tight arc went, when activity 0 would be pushed, or
+// when the values rise past every chain (a cycle of positive length): the
 // cold solve's start then decides.
 bool knownstart(const project &p, warmstart &w) {
   const int n = p.nract, m = p.nrarcs();
   const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
   const int *ofirst = w.netfirst.data(), *ohead = w.nethead.data(), *olag = w.netlag.data();
   int *es = w.es.data(), *stamp = w.stamp.data(), *best = w.best.data();
-  auto same = [](const int *a, const int *b, int count) {
-    return std::memcmp(a, b, sizeof(int) * static_cast<std::size_t>(count)) == 0;
-  };
-  if (ofirst[n] == m && same(first, ofirst, n + 1) && same(head, ohead, m) && same(lag, olag, m))
-    return true;
-  fifo q = queueof(w, n);
+  if (w.nrrows == 0) return true;
   for (int i = 0; i < n; ++i) stamp[i] = -1;
-  for (int i = 0; i < n; ++i) {
-    const int a0 = first[i], a1 = first[i + 1], b0 = ofirst[i], b1 = ofirst[i + 1];
-    if (a1 - a0 == b1 - b0 && same(head + a0, ohead + b0, a1 - a0) &&
-        same(lag + a0, olag + b0, a1 - a0))
-      continue;
-    for (int a = a0; a < a1; ++a) {
+  for (int r = 0; r < w.nrrows; ++r) {
+    const int i = w.rows[r];
+    for (int a = first[i]; a < first[i + 1]; ++a) {
       const int h = head[a];
       if (stamp[h] != i || best[h] < lag[a]) best[h] = lag[a];
       stamp[h] = i;
     }
-    for (int b = b0; b < b1; ++b) {
+    for (int b = ofirst[i]; b < ofirst[i + 1]; ++b) {
       const int h = ohead[b];
       const bool kept = stamp[h] == i && best[h] >= olag[b];
-      if (!kept && static_cast<long long>(es[i]) + olag[b] == es[h]) {
-        q.clear();
-        return false;
-      }
+      if (!kept && static_cast<long long>(es[i]) + olag[b] == es[h]) return false;
     }
-    q.push(i);
   }
+  fifo q = queueof(w, n);
+  for (int r = 0; r < w.nrrows; ++r) q.push(w.rows[r]);
   const long long highest = static_cast<long long>(n) * 3 * maxvalue;
   long long budget = 4LL * m + 4LL * n;
   while (q.size > 0) {
@@ -227,8 +242,17 @@ bool repair(project &p, const searchstate &s, warmstart &w) {
   const int *first = s.arcfirst.data(), *head = s.archead.data(), *lag = s.arclag.data();
   const int *tail = s.arctail.data();
   fifo q = queueof(w, n);
-  for (int a = 0; a < deadarc; ++a)
+  // The last optimum met every arc of its network: only the rows that differ
+  // can hold a broken arc, but for the deadline arc.
+  auto check = [&](int a) {
     if (static_cast<long long>(st[tail[a]]) + lag[a] > st[head[a]]) q.push(tail[a]);
+  };
+  if (w.nrrows < 0) {
+    for (int a = 0; a < deadarc; ++a) check(a);
+  } else {
+    for (int r = 0; r < w.nrrows; ++r)
+      for (int a = first[w.rows[r]]; a < first[w.rows[r] + 1]; ++a) check(a);
+  }
   const long long highest = static_cast<long long>(n) * 3 * maxvalue + farthest / 2;
   long long budget = 8LL * m + 4LL * n;
   while (q.size > 0) {
@@ -285,7 +309,7 @@ bool shiftgroup(project &p, const warmstart &w, int v, long long by) {
 // sum pays (either way when it is 0), by the least slack of the arcs that
 // bound it; that arc joins it. No shift lowers the NPV. False when a part
 // is bounded by no arc in a direction that pays or in any direction.
-bool retree(project &p, const searchstate &s, warmstart &w, double interest, int &nt) {
+bool retree(project &p, const searchstate &s, warmstart &w, double interest, bool same, int &nt) {
   const int n = p.nract, m = s.arcfirst[n];
   const int *st = p.st.data(), *first = s.arcfirst.data(), *head = s.archead.data();
   const int *lag = s.arclag.data(), *tail = s.arctail.data();
@@ -300,6 +324,10 @@ bool retree(project &p, const searchstate &s, warmstart &w, double interest, int
   };
   auto tight = [&](int a) { return static_cast<long long>(st[tail[a]]) + lag[a] == st[head[a]]; };
   for (int k = 0; k < w.nrlast; ++k) {
+    if (same && w.lastarcs) { // the same network numbers its arcs the same
+      if (tight(w.lastarc[k])) join(w.lastarc[k]);
+      continue;
+    }
     const int t = w.lasttail[k], h = w.lasthead[k];
     for (int a = first[t]; a < first[t + 1]; ++a)
       if (head[a] == h) {
@@ -578,7 +606,24 @@ bool discounted(const project &p, double interest) {
   return true;
 }
 
-void keepoptimum(const project &p, const searchstate &s, warmstart &w) {
+// The NPV as evaluatenpv sums it, term by term and in its order, from the
+// discount factors at hand: exp(-interest * t) is the factor of both.
+double npvof(const project &p, warmstart &w, double interest) {
+  double npv = 0.0;
+  for (int i = p.nract - 1; i >= 1; --i) {
+    marginal(p, w, i, interest);
+    npv += w.disc[i] * p.cf[i];
+  }
+  if (p.cf[0] != 0.0) {
+    marginal(p, w, 0, interest);
+    npv += w.disc[0] * p.cf[0];
+  }
+  return npv;
+}
+
+// The optimum, its tree (by arc numbers too, when the search's tables hold
+// them: `tarc` of a warm solve) and its network, unless it is the `same`.
+void keepoptimum(const project &p, const searchstate &s, warmstart &w, bool arcs, bool same) {
   const int n = p.nract;
   w.have = false;
   if (w.lastst.size() < static_cast<std::size_t>(n) + 1) return; // tables of a smaller project
@@ -588,8 +633,12 @@ void keepoptimum(const project &p, const searchstate &s, warmstart &w) {
     if (s.tdead[t] != 0) continue;
     w.lasttail[w.nrlast] = s.ttail[t];
     w.lasthead[w.nrlast] = s.thead[t];
+    if (arcs) w.lastarc[w.nrlast] = w.tarc[w.nrlast];
     ++w.nrlast;
   }
+  w.lastarcs = arcs;
+  if (!same) keepnetwork(p, w);
+  w.insearch = true; // the solve left this network in the search's tables
   w.nract = n;
   w.have = true;
 }
@@ -599,8 +648,9 @@ void keepoptimum(const project &p, const searchstate &s, warmstart &w) {
 bool coldsolve(project &p, searchstate &s, warmstart &w, double interest, diagnosis &d) {
   w.warm = false;
   w.checked = false;
+  w.insearch = false;
   if (!solve(p, s, interest, d)) return false;
-  keepoptimum(p, s, w);
+  keepoptimum(p, s, w, false, false);
   return true;
 }
 
@@ -616,19 +666,26 @@ bool warmsolve(project &p, searchstate &s, warmstart &w, double interest, diagno
     for (int i = 0; i < n; ++i) p.st[i] = w.entry[i];
     return coldsolve(p, s, w, interest, d);
   };
+  const bool same = samenetwork(p, w);
   const bool known = w.checked && knownstart(p, w) && w.es[end] <= p.deadline;
-  if (known) {
+  if (known && same && w.insearch) {
+    // The search's tables hold this network: only the deadline arc's lag.
+    s.arclag[s.arcfirst[end]] = -p.deadline;
+    s.nriter = 0;
+    s.nrcut = 0;
+  } else if (known) {
     resetsearch(p, s);
     searchnetwork(p, s);
   } else {
     // The cold solve's own start: its failure is the cold solve's.
     w.checked = false;
+    w.insearch = false;
     resetsearch(p, s);
     if (!buildtree(p, s, d)) return false;
     for (int i = 0; i < n; ++i) w.es[i] = p.st[i];
     w.checked = true;
   }
-  keepnetwork(p, w);
+  w.insearch = false; // until the solve ends and keeps this network
   for (int i = 0; i < n; ++i) p.st[i] = w.lastst[i];
   if (std::memcmp(&w.dcfrate, &interest, sizeof interest) != 0) {
     for (int i = 0; i < n; ++i) w.dcfknown[i] = 0;
@@ -636,16 +693,17 @@ bool warmsolve(project &p, searchstate &s, warmstart &w, double interest, diagno
   }
   for (int i = 0; i < n; ++i) w.cutof[i] = -1;
   int nt = 0, runs = 0;
-  if (!repair(p, s, w) || !retree(p, s, w, interest, nt) || !improve(p, s, w, interest, nt, runs))
+  if (!repair(p, s, w) || !retree(p, s, w, interest, same, nt) ||
+      !improve(p, s, w, interest, nt, runs))
     return cold();
   if (!discounted(p, interest)) return cold();
-  const double npv = evaluatenpv(p, interest);
+  const double npv = npvof(p, w, interest);
   if (!std::isfinite(npv)) return cold();
   s.cleartree();
   for (int k = 0; k < nt; ++k) s.addtreearc(s.arctail[w.tarc[k]], s.archead[w.tarc[k]]);
   s.nriter = runs;
   s.npv = npv;
-  keepoptimum(p, s, w);
+  keepoptimum(p, s, w, true, same);
   w.warm = true;
   return true;
 }

@@ -13,9 +13,11 @@
 //
 //   have, nract            a last optimum is kept, of this many activities
 //   lastst, lasttail, lasthead, nrlast   its schedule and its tree arcs
+//   lastarc, lastarcs      the tree arcs as arc numbers, when a warm solve left them
+//   netfirst, nethead, netlag            its network (the project's rows)
+//   insearch               the search's tables hold that network
 //   checked                the cold solve's start (buildtree) is known to succeed
-//             on the network kept in netfirst/nethead/netlag, whose earliest
-//             starts (the lags normalised) are es
+//             on that network, whose earliest starts (the lags normalised) are es
 //   warm                   the last solve started from the last optimum
 //
 // Working tables, all by activity, sized at construction:
@@ -25,13 +27,14 @@
 //             to it and its place in tarc, and whether it leaves the activity
 //   order     the activities in breadth-first order from activity 0
 //   adjfirst, adj, adjslot the tree's neighbours of each activity
-//   dcf, dcfat, dcfcf, dcfknown, dcfrate  the marginal value of a delay, and the
-//             st+dur, cash flow and rate it was computed for
+//   dcf, disc, dcfat, dcfcf, dcfknown, dcfrate  the marginal value of a delay and
+//             the discount factor, and the st+dur, cash flow and rate they are for
 //   sum, mag  dcf sums of the groups and the sums of their magnitudes
 //   gnext, glast           each group as a chain from its head
 //   cuts, cutof            the groups cut off in a run, and each member's group
 //   limit, limarc, heap, heappos        the shift: least slack of each group
 //   uf, mark, queue, inqueue, stamp, best  components, relaxations, row diffs
+//   rows, nrrows           the rows of the network that differ from the kept one
 #pragma once
 
 #include <vector>
@@ -47,11 +50,14 @@ struct warmstart {
 
   bool have = false;
   int nract = 0;
-  std::vector<int> lastst, lasttail, lasthead;
+  std::vector<int> lastst, lasttail, lasthead, lastarc;
   int nrlast = 0;
+  bool lastarcs = false;
 
+  std::vector<int> netfirst, nethead, netlag;
+  bool insearch = false;
   bool checked = false;
-  std::vector<int> netfirst, nethead, netlag, es;
+  std::vector<int> es;
 
   bool warm = false;
 
@@ -60,12 +66,13 @@ struct warmstart {
 
   std::vector<int> entry, tarc, par, pararc, slot, order, adjfirst, adj, adjslot;
   std::vector<char> up, dcfknown, inqueue;
-  std::vector<double> dcf, dcfcf, sum, mag;
+  std::vector<double> dcf, disc, dcfcf, sum, mag;
   std::vector<int> dcfat;
   double dcfrate = 0.0;
   std::vector<int> gnext, glast, cuts, cutof, limarc, heap, heappos;
   std::vector<long long> limit;
-  std::vector<int> uf, mark, queue, stamp, best;
+  std::vector<int> uf, mark, queue, stamp, best, rows;
+  int nrrows = 0;
 };
 
 // Solves p as solve() does (same status, failure and NPV), starting from the
