@@ -56,9 +56,11 @@
 // NPVs bit for bit.
 #include "search/warmsolve.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "search/resetsearch.h"
 #include "search/search.h"
@@ -67,15 +69,15 @@ namespace quorrel {
 
 warmstart::warmstart(int capacity)
     : lastst(capacity + 1), lasttail(capacity + 1), lasthead(capacity + 1), lastarc(capacity + 1),
-      netfirst(capacity + 2), es(capacity + 1), entry(capacity + 1), tarc(capacity + 1),
-      par(capacity + 1), pararc(capacity + 1), slot(capacity + 1), order(capacity + 1),
-      adjfirst(capacity + 2), adj(2 * static_cast<std::size_t>(capacity + 1)), adjslot(adj.size()),
-      up(capacity + 1), dcfknown(capacity + 1), inqueue(capacity + 1), dcf(capacity + 1),
-      disc(capacity + 1), dcfcf(capacity + 1), sum(capacity + 1), mag(capacity + 1),
-      dcfat(capacity + 1), gnext(capacity + 1), glast(capacity + 1), cuts(capacity + 1),
-      cutof(capacity + 1), limarc(capacity + 1), heap(capacity + 1), heappos(capacity + 1),
-      limit(capacity + 1), uf(capacity + 1), mark(capacity + 1), queue(capacity + 1),
-      stamp(capacity + 1), best(capacity + 1), rows(capacity + 1) {}
+      netfirst(capacity + 2), es(capacity + 1), esnew(capacity + 1), entry(capacity + 1),
+      tarc(capacity + 1), par(capacity + 1), pararc(capacity + 1), slot(capacity + 1),
+      order(capacity + 1), adjfirst(capacity + 2), adj(2 * static_cast<std::size_t>(capacity + 1)),
+      adjslot(adj.size()), up(capacity + 1), dcfknown(capacity + 1), inqueue(capacity + 1),
+      dcf(capacity + 1), disc(capacity + 1), dcfcf(capacity + 1), sum(capacity + 1),
+      mag(capacity + 1), dcfat(capacity + 1), gnext(capacity + 1), glast(capacity + 1),
+      cuts(capacity + 1), cutof(capacity + 1), limarc(capacity + 1), heap(capacity + 1),
+      heappos(capacity + 1), limit(capacity + 1), uf(capacity + 1), mark(capacity + 1),
+      queue(capacity + 1), stamp(capacity + 1), best(capacity + 1), rows(capacity + 1) {}
 
 void warmstart::fitarcs(int arcs) {
   const std::size_t room = static_cast<std::size_t>(arcs) + 1;
@@ -175,25 +177,39 @@ bool samenetwork(const project &p, warmstart &w) {
   return w.nrrows == 0;
 }
 
-// The earliest starts of the new network from those of the kept one, when the
-// cold solve's start is then known to succeed. The earliest starts are the
-// least values >= the marks that meet every arc. Removing an arc that is not
-// tight in them, or weakening its lag, leaves them as they are; added arcs
-// and raised lags only raise them, and a relaxation from the old values finds
-// the new ones. If every value was drawn from a chain of tight arcs from
-// activity 0 (the kept check), so is every raised one: a chain that raises an
-// activity runs through the new arc, whose tail's value came from activity 0.
-// So activity 0 reaches everything by tight arcs again, as the cold tree
-// needs. False when a tight arc went, when activity 0 would be pushed, or
-// when the values rise past every chain (a cycle of positive length): the
-// cold solve's start then decides.
-bool knownstart(const project &p, warmstart &w) {
+// The earliest starts of the new network, in esnew, from those of the kept
+// network in es, when the cold solve's start is then known to succeed; the
+// search's tables hold the new network already. The earliest starts are the
+// least values >= the marks (0 for activity 0, nostart elsewhere) that meet
+// every arc but the deadline arc.
+//
+// Arcs gone or weakened: removing an arc that is not tight leaves every value
+// as it is. Below the head of a tight one, values may fall: the activities
+// reached from those heads by arcs tight in the old values are taken from
+// their marks and the arcs into them from outside, and relaxed among
+// themselves; nothing outside them can fall, and nothing can rise.
+// Arcs added or raised: the values only rise, and a relaxation from them
+// finds the new ones.
+//
+// The cold tree grows from activity 0 over tight arcs, so it needs every
+// value drawn from a chain of tight arcs from activity 0 (so it was in the
+// kept network). A value that rises is so again: its chain runs through the
+// new arc, whose tail's value came from activity 0. A value taken again is
+// checked: a tight arc into it from an activity whose value came from
+// activity 0. False when one is not, when activity 0 would move, or when the
+// values rise past every chain (a cycle of positive length): the cold
+// solve's start then decides.
+bool knownstart(const project &p, const searchstate &s, warmstart &w) {
   const int n = p.nract, m = p.nrarcs();
   const int *first = p.arcfirst.data(), *head = p.archead.data(), *lag = p.arclag.data();
   const int *ofirst = w.netfirst.data(), *ohead = w.nethead.data(), *olag = w.netlag.data();
-  int *es = w.es.data(), *stamp = w.stamp.data(), *best = w.best.data();
+  const int *es = w.es.data();
+  int *now = w.esnew.data(), *stamp = w.stamp.data(), *best = w.best.data();
+  int *mark = w.mark.data(), *fall = w.order.data();
+  for (int i = 0; i < n; ++i) now[i] = es[i];
   if (w.nrrows == 0) return true;
   for (int i = 0; i < n; ++i) stamp[i] = -1;
+  fifo q = queueof(w, n);
   for (int r = 0; r < w.nrrows; ++r) {
     const int i = w.rows[r];
     for (int a = first[i]; a < first[i + 1]; ++a) {
@@ -204,26 +220,98 @@ bool knownstart(const project &p, warmstart &w) {
     for (int b = ofirst[i]; b < ofirst[i + 1]; ++b) {
       const int h = ohead[b];
       const bool kept = stamp[h] == i && best[h] >= olag[b];
-      if (!kept && static_cast<long long>(es[i]) + olag[b] == es[h]) return false;
+      if (!kept && static_cast<long long>(es[i]) + olag[b] == es[h]) q.push(h);
     }
   }
-  fifo q = queueof(w, n);
-  for (int r = 0; r < w.nrrows; ++r) q.push(w.rows[r]);
   const long long highest = static_cast<long long>(n) * 3 * maxvalue;
   long long budget = 4LL * m + 4LL * n;
-  while (q.size > 0) {
-    const int i = q.pop();
-    for (int a = first[i]; a < first[i + 1]; ++a) {
-      const int h = head[a];
-      const long long c = static_cast<long long>(es[i]) + lag[a];
-      if (c <= es[h]) continue;
-      if (h == 0 || c > highest || --budget < 0) {
+  auto relax = [&](bool within) {
+    while (q.size > 0) {
+      const int i = q.pop();
+      for (int a = first[i]; a < first[i + 1]; ++a) {
+        const int h = head[a];
+        if (within && mark[h] != 1) continue;
+        const long long c = static_cast<long long>(now[i]) + lag[a];
+        if (c <= now[h]) continue;
+        if (h == 0 || c > highest || --budget < 0) return false;
+        now[h] = static_cast<int>(c);
+        q.push(h);
+      }
+    }
+    return true;
+  };
+  int nf = 0;
+  if (q.size > 0) {
+    // The activities whose values may fall: reached from the heads by arcs of
+    // the new network that were tight, or would be broken by the old values
+    // (a lag that rose on an arc that was tight).
+    for (int i = 0; i < n; ++i) mark[i] = 0;
+    while (q.size > 0) {
+      const int v = q.pop();
+      if (mark[v] != 0) continue;
+      if (v == 0) {
         q.clear();
         return false;
       }
-      es[h] = static_cast<int>(c);
-      q.push(h);
+      mark[v] = 1;
+      fall[nf++] = v;
+      for (int a = first[v]; a < first[v + 1]; ++a)
+        if (mark[head[a]] == 0 && static_cast<long long>(es[v]) + lag[a] >= es[head[a]])
+          q.push(head[a]);
     }
+    const int *predfirst = s.predfirst.data(), *predarc = s.predarc.data();
+    const int *tail = s.arctail.data(), *slag = s.arclag.data();
+    const int deadarc = s.arcfirst[n - 1];
+    for (int k = 0; k < nf; ++k) {
+      const int v = fall[k];
+      long long value = nostart;
+      for (int e = predfirst[v]; e < predfirst[v + 1]; ++e) {
+        const int a = predarc[e];
+        if (a != deadarc && mark[tail[a]] == 0)
+          value = std::max(value, static_cast<long long>(es[tail[a]]) + slag[a]);
+      }
+      now[v] = static_cast<int>(value);
+    }
+    for (int k = 0; k < nf; ++k) q.push(fall[k]);
+    if (!relax(true)) {
+      q.clear();
+      return false;
+    }
+    // Each of them drawn from activity 0: a tight arc from one whose value is.
+    int drawn = 0;
+    for (int k = 0; k < nf; ++k) {
+      const int v = fall[k];
+      for (int e = predfirst[v]; e < predfirst[v + 1]; ++e) {
+        const int a = predarc[e];
+        if (a != deadarc && mark[tail[a]] == 0 &&
+            static_cast<long long>(now[tail[a]]) + slag[a] == now[v]) {
+          mark[v] = 2;
+          q.push(v);
+          ++drawn;
+          break;
+        }
+      }
+    }
+    while (q.size > 0) {
+      const int i = q.pop();
+      for (int a = first[i]; a < first[i + 1]; ++a) {
+        const int h = head[a];
+        if (mark[h] == 1 && static_cast<long long>(now[i]) + lag[a] == now[h]) {
+          mark[h] = 2;
+          ++drawn;
+          q.push(h);
+        }
+      }
+    }
+    if (drawn != nf) return false;
+  }
+  // The rows that changed, and those taken again: the arcs into them from
+  // outside count with the new lags, which may have raised them.
+  for (int r = 0; r < w.nrrows; ++r) q.push(w.rows[r]);
+  for (int k = 0; k < nf; ++k) q.push(fall[k]);
+  if (!relax(false)) {
+    q.clear();
+    return false;
   }
   return true;
 }
@@ -638,6 +726,8 @@ void keepoptimum(const project &p, const searchstate &s, warmstart &w, bool arcs
   }
   w.lastarcs = arcs;
   if (!same) keepnetwork(p, w);
+  if (arcs) std::swap(w.es, w.esnew); // the earliest starts of this network
+  w.checked = arcs;
   w.insearch = true; // the solve left this network in the search's tables
   w.nract = n;
   w.have = true;
@@ -647,7 +737,6 @@ void keepoptimum(const project &p, const searchstate &s, warmstart &w, bool arcs
 
 bool coldsolve(project &p, searchstate &s, warmstart &w, double interest, diagnosis &d) {
   w.warm = false;
-  w.checked = false;
   w.insearch = false;
   if (!solve(p, s, interest, d)) return false;
   keepoptimum(p, s, w, false, false);
@@ -667,25 +756,22 @@ bool warmsolve(project &p, searchstate &s, warmstart &w, double interest, diagno
     return coldsolve(p, s, w, interest, d);
   };
   const bool same = samenetwork(p, w);
-  const bool known = w.checked && knownstart(p, w) && w.es[end] <= p.deadline;
-  if (known && same && w.insearch) {
+  if (same && w.insearch) {
     // The search's tables hold this network: only the deadline arc's lag.
     s.arclag[s.arcfirst[end]] = -p.deadline;
     s.nriter = 0;
     s.nrcut = 0;
-  } else if (known) {
+  } else {
     resetsearch(p, s);
     searchnetwork(p, s);
-  } else {
-    // The cold solve's own start: its failure is the cold solve's.
-    w.checked = false;
-    w.insearch = false;
-    resetsearch(p, s);
-    if (!buildtree(p, s, d)) return false;
-    for (int i = 0; i < n; ++i) w.es[i] = p.st[i];
-    w.checked = true;
   }
   w.insearch = false; // until the solve ends and keeps this network
+  if (!w.checked || !knownstart(p, s, w) || w.esnew[end] > p.deadline) {
+    // The cold solve's own start: its failure is the cold solve's.
+    resetsearch(p, s);
+    if (!buildtree(p, s, d)) return false;
+    for (int i = 0; i < n; ++i) w.esnew[i] = p.st[i];
+  }
   for (int i = 0; i < n; ++i) p.st[i] = w.lastst[i];
   if (std::memcmp(&w.dcfrate, &interest, sizeof interest) != 0) {
     for (int i = 0; i < n; ++i) w.dcfknown[i] = 0;

@@ -16,8 +16,9 @@
 //   lastarc, lastarcs      the tree arcs as arc numbers, when a warm solve left them
 //   netfirst, nethead, netlag            its network (the project's rows)
 //   insearch               the search's tables hold that network
-//   checked                the cold solve's start (buildtree) is known to succeed
+//   checked, es            the cold solve's start (buildtree) is known to succeed
 //             on that network, whose earliest starts (the lags normalised) are es
+//   esnew     those of the network being solved
 //   warm                   the last solve started from the last optimum
 //
 // Working tables, all by activity, sized at construction:
@@ -57,7 +58,7 @@ struct warmstart {
   std::vector<int> netfirst, nethead, netlag;
   bool insearch = false;
   bool checked = false;
-  std::vector<int> es;
+  std::vector<int> es, esnew;
 
   bool warm = false;
 
