@@ -97,13 +97,15 @@ inline void load(project &p, const instance &x) {
   p.settlenetwork();
 }
 
-// Earliest starts, the deadline dlextra after the earliest end, then the
-// normalised lags. False (the reason in `d`) when the lags leave no schedule.
+// The instance's own cash flows, the earliest starts, the deadline dlextra
+// after the earliest end, then the normalised lags, as the program prepares
+// an instance. False (the reason in `d`) when the lags leave no schedule.
 inline bool prepare(project &p, int dlextra, diagnosis &d) {
-  if (!earlystarts(p, d)) return false;
-  p.deadline = p.st[p.nract - 1] + dlextra;
-  normlags(p);
-  return true;
+  preparation w;
+  w.keep = true;
+  w.offset = dlextra;
+  preparedtimes times;
+  return quorrel::prepare(p, w, times, d);
 }
 
 struct testrng {
