@@ -65,7 +65,7 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
     return false;
   u.interest = t.fixedinterest ? t.interest : u.info.hasinterest ? u.info.interest : t.interest;
   // The offset is taken from the earliest end as read, whatever the deadline.
-  w.fixeddeadline = t.fixeddeadline || u.info.hasdeadline;
+  w.fixeddeadline = t.fixeddeadline || (u.info.hasdeadline && !t.fixedoffset);
   w.deadline = t.fixeddeadline ? t.deadline : u.info.deadline;
   w.offset = t.offset;
   w.marks = formatof(file).marks;

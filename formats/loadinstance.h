@@ -5,8 +5,9 @@
 //
 // The parameters of a file: cash flows from a project file or --cashflows,
 // else drawn as the program draws them; the deadline --deadline, else the
-// project file's, else the earliest end as read plus --deadline-offset; the
-// rate --interest, else the project file's, else 0.01.
+// earliest end as read plus --deadline-offset when it is given, else the
+// project file's, else that earliest end; the rate --interest, else the
+// project file's, else 0.01. A command-line option holds over the file.
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@ struct toolparams {
   double interest = 0.01;
   bool fixedinterest = false; // --interest given: it holds over a project file's
   bool fixeddeadline = false; // --deadline given: `deadline` holds, not the offset
+  bool fixedoffset = false;   // --deadline-offset given: it holds over a project file's
   int deadline = 0;
   std::string cashflows; // --cashflows FILE, or "" for drawn cash flows
   int cashseed = 0;      // seed of drawn cash flows; the program's is 0

@@ -330,14 +330,19 @@ TEST(LibraryInMemory, EqualsTheSameProjectFile) {
     writefile(dir.path / numbered("m%zu.json", k), models.back().json());
   }
   std::map<std::string, toolrow> rows;
-  // The tool takes the offset of the run; a project file's deadline holds over it.
-  for (int offset = 0; offset <= 6; ++offset) {
+  // The tool takes the offset of the run. A file with a deadline of its own
+  // is solved without one: given, --deadline-offset would hold over the file's
+  // deadline, where the library's deadline_offset, which always has a value,
+  // does not.
+  for (int offset = -1; offset <= 6; ++offset) {
     std::string some;
     for (std::size_t k = 0; k < models.size(); ++k)
-      if (models[k].offset == offset) some += " " + numbered("m%zu.json", k);
+      if (models[k].deadline ? offset == -1 : models[k].offset == offset)
+        some += " " + numbered("m%zu.json", k);
     if (some.empty()) continue;
-    for (auto &[f, row] : toolsolve(dir.path, "--deadline-offset " + std::to_string(offset) + some))
-      rows[f] = row;
+    const std::string option = offset == -1 ? std::string()
+                                            : "--deadline-offset " + std::to_string(offset);
+    for (auto &[f, row] : toolsolve(dir.path, option + some)) rows[f] = row;
   }
   std::map<std::string, int> seen;
   for (std::size_t k = 0; k < models.size(); ++k) {

@@ -516,6 +516,46 @@ TEST(ToolSolve, EachFaultIsNamedOnStandardErrorInEveryFormat) {
   }
 }
 
+// An option holds over a project file's own value in solve, check and sweep
+// alike, and standard error says so, once per value; a file without such a
+// value gets no word.
+TEST(ToolSolve, OptionsHoldOverTheFilesValuesAndSaySo) {
+  tempdir dir;
+  // The earliest end is 8; the file's deadline 20 lies 12 above it.
+  const std::string activities = R"("activities": [{"id": "a", "duration": 3, "cashflow": -100},
+                                                   {"id": "b", "duration": 5, "cashflow": 300}],
+                                    "relations": [{"from": "a", "to": "b"}])";
+  writefile(dir.path / "own.json", "{\"deadline\": 20, \"interest\": 0.001, " + activities + "}");
+  writefile(dir.path / "plain.json", "{" + activities + "}");
+  const std::string offset = "own.json: --deadline-offset 30 holds over the file's deadline 20\n";
+  const struct {
+    std::string arguments, out, err;
+  } cases[] = {
+      {"solve own.json --format csv --deadline-offset 30", ",38,30,0.001,given,given,", offset},
+      {"sweep own.json --deadline-offset 30", "\nown.json,38,30,0.001,given,given,optimal,",
+       offset},
+      {"check own.json --deadline-offset 30", "38 with offset 30: can be met", offset},
+      {"solve own.json --format csv --deadline 15 --interest 0.02", ",15,7,0.02,given,",
+       "own.json: --deadline 15 holds over the file's deadline 20\n"
+       "own.json: --interest 0.02 holds over the file's interest 0.001\n"},
+      {"sweep own.json --deadline 10:12 --interest 0.01", "\nown.json,12,4,0.01,given,",
+       "own.json: --deadline 10:12 holds over the file's deadline 20\n"
+       "own.json: --interest 0.01 holds over the file's interest 0.001\n"},
+      {"solve own.json --format csv", ",20,12,0.001,given,", ""},
+      {"sweep own.json", "\nown.json,20,12,0.001,given,", ""},
+      {"check own.json", "20 with offset 12: can be met", ""},
+      {"solve plain.json --format csv --deadline-offset 3 --interest 0.02", ",11,3,0.02,given,",
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    outcome got = runtool(dir.path, c.arguments);
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_NE(got.out.find(c.out), std::string::npos) << got.out;
+    EXPECT_EQ(got.err, c.err);
+  }
+}
+
 struct usagecase {
   const char *name;
   const char *arguments;

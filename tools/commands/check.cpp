@@ -13,6 +13,7 @@
 #include "search/search.h"
 #include "tools/cli/instancefiles.h"
 #include "tools/cli/options.h"
+#include "tools/cli/overrides.h"
 #include "tools/commands/tool.h"
 #include "util/safeoutput.h"
 
@@ -28,13 +29,15 @@ void usage(std::FILE *to) {
       "Reports on each instance without solving it: its size, its relations by kind and\n"
       "type, maximal lags that take no part because the pair is not listed the other way,\n"
       "activities not reached from the start activity, successors of the end activity,\n"
-      "cycles of positive length, and whether the deadline can be met: T, else a project\n"
-      "file's, else the earliest end plus the offset given (0). Activities are numbered\n"
-      "as in the file, from 1; those of a project file are named by their ids, and the\n"
-      "start and end that its reader adds by \"(start)\" and \"(end)\". FILE may be a\n"
-      "D<n>.gpr, .sch, .sm or .json project file; a folder gives its files of these kinds\n"
-      "in natural order (D1, D2, ..., D10). A file of more than the 1000 activities that\n"
-      "quorrel takes is said to be one for quorrel-tool solve.\n"
+      "cycles of positive length, and whether the deadline can be met: T, else the\n"
+      "earliest end plus N when given, else a project file's, else the earliest end\n"
+      "(an option holds over the file's deadline, as standard error then says).\n"
+      "Activities are numbered as in the file, from 1; those of a project file are\n"
+      "named by their ids, and the start and end that its reader adds by \"(start)\"\n"
+      "and \"(end)\". FILE may be a D<n>.gpr, .sch, .sm or .json project file; a folder\n"
+      "gives its files of these kinds in natural order (D1, D2, ..., D10). A file of more\n"
+      "than the 1000 activities that quorrel takes is said to be one for quorrel-tool\n"
+      "solve.\n"
       "\n"
       "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
 }
@@ -185,6 +188,9 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
     cannotsolve(d);
     return false;
   }
+  std::fflush(stdout);
+  for (const std::string &n : overrides(u.info, t))
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), n.c_str());
   reportsize(p, u);
   reportrelations(file, p, u, d);
   if (!prepareinstance(file, t, p, u, d)) {
@@ -223,6 +229,7 @@ int checkcommand(int argc, char **argv) {
   }
   toolparams t;
   t.fixeddeadline = o.given("deadline");
+  t.fixedoffset = o.given("deadline-offset");
   if (!o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) || !o.finish())
     return 2;

@@ -24,6 +24,7 @@
 #include "tools/charts/svgtext.h"
 #include "tools/cli/instancefiles.h"
 #include "tools/cli/options.h"
+#include "tools/cli/overrides.h"
 #include "tools/cli/progress.h"
 #include "tools/cli/spread.h"
 #include "tools/commands/resourcesolve.h"
@@ -55,8 +56,8 @@ void usage(std::FILE *to) {
       "                       numbered as in the file (.gpr and .sm from 1, .sch from\n"
       "                       0), 0 for those not listed\n"
       "  --deadline T         deadline: the end activity starts by time T\n"
-      "  --deadline-offset N  deadline: time units above the earliest project end (0;\n"
-      "                       a project file's own deadline holds over it)\n"
+      "  --deadline-offset N  deadline: time units above the earliest project end (0,\n"
+      "                       or a project file's own deadline when not given)\n"
       "  --interest X         interest rate per time unit, -10..10 (a project file's,\n"
       "                       else 0.01)\n"
       "  --format F           table, csv (one header line) or json (one array) (table)\n"
@@ -121,6 +122,7 @@ bool readoptions(options &o, solveoptions &so) {
   so.breakschedule = o.flag("break-schedule-for-test");
   so.resources = o.flag("resources");
   t.fixeddeadline = o.given("deadline");
+  t.fixedoffset = o.given("deadline-offset");
   t.fixedinterest = o.given("interest");
   if (!o.integer("pctneg", t.pctneg, 0, 100) ||
       !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) ||
@@ -179,6 +181,7 @@ struct done {
   solveresult r;
   bool failed = false; // not solved, or the certificate does not hold
   std::string chartfailure;
+  std::vector<std::string> notes; // options that hold over the file's values
 };
 
 // Reads, prepares and solves `file` in `w`, and fills the row with the
@@ -200,6 +203,7 @@ bool loadandsolve(const std::string &file, const solveoptions &so, tables &w, in
     d.set(failure::toomany, "too large to be read into memory");
   }
   if (!fileorfolder(file)) d.set(failure::notfound, "not a file or folder");
+  out.notes = overrides(u.info, t);
   r.activities = u.activities;
   r.given = u.given;
   r.pctneg = u.pctneg;
@@ -327,6 +331,9 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
       status = 1;
     }
     if (out.failed) status = 1;
+    if (!out.notes.empty()) bar.clear();
+    for (const std::string &n : out.notes)
+      std::fprintf(stderr, "%s: %s\n", out.r.file.c_str(), n.c_str());
     if (outtoterminal || !out.r.reason.empty()) bar.clear();
     report.add(out.r);
     bar.show(static_cast<std::size_t>(k + 1));

@@ -22,6 +22,7 @@
 #include "tools/charts/svgtext.h"
 #include "tools/charts/sweepplot.h"
 #include "tools/cli/options.h"
+#include "tools/cli/overrides.h"
 #include "tools/cli/progress.h"
 #include "tools/cli/spread.h"
 #include "tools/commands/tool.h"
@@ -198,6 +199,7 @@ struct sweepoptions {
   range r;
   bool absolute = false;     // the range is of deadlines, not of offsets
   std::vector<double> rates; // empty: the file's, else 0.01
+  std::string ratestext;     // --interest as given
   bool json = false;
   std::string plot;
   bool force = false; // --plot may replace a file that is not an SVG
@@ -243,6 +245,7 @@ bool readoptions(options &o, sweepoptions &so) {
   if (so.absolute && !parserange(o, "deadline", so.deadlines, so.r)) return false;
   if (!so.offsets.empty() && !parserange(o, "deadline-offset", so.offsets, so.r)) return false;
   if (!rates.empty() && !parserates(o, rates, so.rates)) return false;
+  so.ratestext = rates;
   return true;
 }
 
@@ -390,6 +393,12 @@ int sweepcommand(int argc, char **argv) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), d.reason);
     return 1;
   }
+  const std::string range = so.absolute           ? "--deadline " + so.deadlines
+                            : !so.offsets.empty() ? "--deadline-offset " + so.offsets
+                                                  : std::string();
+  for (const std::string &n :
+       overrides(u.info, range, so.ratestext.empty() ? "" : "--interest " + so.ratestext))
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), n.c_str());
   const int rawend = u.deadline - u.offset;
   if (so.rates.empty()) so.rates.push_back(u.interest);
 
