@@ -432,14 +432,18 @@ const faultcase cases[] = {
     // The tool: results that cannot be written are a failure of the command.
     {"SweepOnAFullDevice", toolfiles, how::shell,
      "{t} sweep house.json --deadline-offset 0:5 > /dev/full", 0, 1,
-     "quorrel-tool: standard output: No space left on device\n", unchanged},
+     "house\\.json: --deadline-offset 0:5 holds over the file's deadline 130\n"
+     "quorrel-tool: standard output: No space left on device\n",
+     unchanged},
     {"SolveCsvOnAFullDevice", toolfiles, how::shell, "{t} solve D1.gpr --format csv > /dev/full", 0,
      1, "quorrel-tool: standard output: No space left on device\n", unchanged},
     {"CheckOnAFullDevice", toolfiles, how::shell, "{t} check D1.gpr > /dev/full", 0, 1,
      "quorrel-tool: standard output: No space left on device\n", unchanged},
     {"SweepPipeGone", toolfiles, how::shell,
      "{ {t} sweep house.json --deadline-offset 0:3000; echo $? > ../status; } | head -c 1", 0, 1,
-     "quorrel-tool: standard output: Broken pipe\n", unchanged},
+     "house\\.json: --deadline-offset 0:3000 holds over the file's deadline 130\n"
+     "quorrel-tool: standard output: Broken pipe\n",
+     unchanged},
     // A closed standard output takes no chart's place.
     {"ChartsWithStdoutClosed", manyfiles, how::shell, "{t} solve inst --gantt charts --jobs 4 >&-",
      0, 0, "", chartsalone},
@@ -481,8 +485,8 @@ const faultcase cases[] = {
      "\\(--force replaces it\\)\n",
      unchanged},
     {"PlotOverATextForced", toolfiles, how::shell,
-     "{t} sweep house.json --deadline-offset 0:2 --plot notes.txt --force > /dev/null", 0, 0, "",
-     plotforced},
+     "{t} sweep house.json --deadline-offset 0:2 --plot notes.txt --force > /dev/null", 0, 0,
+     "house\\.json: --deadline-offset 0:2 holds over the file's deadline 130\n", plotforced},
     // Unusual names and texts: well-formed charts and JSON, the parameters given.
     {"UnusualTexts", oddnames, how::shell,
      "{t} solve names.json latin.json nothere.gpr --gantt charts --format json --pctneg 30 "

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/loadinstance.h"
 #include "formats/readproject.h"
-#include "tools/loadinstance.h"
 
 namespace quorrel {
 

@@ -188,7 +188,7 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
     cannotsolve(d);
     return false;
   }
-  std::fflush(stdout);
+  standardoutput().flush();
   for (const std::string &n : overrides(u.info, t))
     std::fprintf(stderr, "%s: %s\n", file.c_str(), n.c_str());
   reportsize(p, u);
