@@ -15,7 +15,7 @@
 // caller's misuse (an index out of range, a relation id that does not exist, a
 // value outside what a project file may hold) throws std::out_of_range or
 // std::invalid_argument, as each function says, and leaves the project as it
-// was.
+// was. Memory that runs out throws std::bad_alloc, as in the standard library.
 #pragma once
 
 #include <memory>
