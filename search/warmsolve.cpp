@@ -767,7 +767,9 @@ bool warmsolve(project &p, searchstate &s, warmstart &w, double interest, diagno
   }
   w.insearch = false; // until the solve ends and keeps this network
   if (!w.checked || !knownstart(p, s, w) || w.esnew[end] > p.deadline) {
-    // The cold solve's own start: its failure is the cold solve's.
+    // The cold solve's own start, from the same values: its failure (and the
+    // cycle it names) is the cold solve's.
+    for (int i = 0; i < n; ++i) p.st[i] = w.entry[i];
     resetsearch(p, s);
     if (!buildtree(p, s, d)) return false;
     for (int i = 0; i < n; ++i) w.esnew[i] = p.st[i];

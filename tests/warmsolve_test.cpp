@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "quorrel/quorrel.h"
 #include "search/certificate.h"
 #include "search/search.h"
 #include "search/warmsolve.h"
@@ -206,4 +208,92 @@ TEST(WarmSolve, AgreesWithColdSolvesOverRandomChanges) {
   const char *large = std::getenv("QUORREL_WARM_LARGE");
   if (large != nullptr) differential(std::atoi(large), 200, 60, 11);
   else differential(300, 30, 24, 5);
+}
+
+// Worked cases through the library, in each direction a group has to move:
+// A (duration 2, cash flow +500) and C (duration 1, -300), with C at most 1
+// after A (SS max 1), and X (duration 4, +10); the deadline 30, rate 0.01.
+// Alone, A starts at 0 and C, held back by A, at 1.
+namespace {
+
+struct pair {
+  quorrel::Project warm, cold; // the same changes; solve(true) and solve(false)
+
+  template <class F> void change(F f) {
+    f(warm);
+    f(cold);
+  }
+  // The warm result, after checking it against the cold one.
+  quorrel::Result solve() {
+    quorrel::Result w = warm.solve(true), c = cold.solve(false);
+    EXPECT_EQ(w.status, c.status);
+    EXPECT_EQ(w.failure.text, c.failure.text);
+    EXPECT_EQ(w.npv.has_value(), c.npv.has_value());
+    if (w.npv && c.npv) {
+      EXPECT_NEAR(*w.npv, *c.npv, 1e-9);
+    }
+    EXPECT_EQ(warm.verify(), w.status == quorrel::Status::optimal);
+    return w;
+  }
+};
+
+pair worked() {
+  quorrel::Project p(0.01);
+  p.add_activity(2, 500.0, "A");
+  p.add_activity(1, -300.0, "C");
+  p.add_activity(4, 10.0, "X");
+  p.add_relation(0, 1, quorrel::LagType::SS, std::nullopt, 1);
+  p.set_deadline(30);
+  return {p, p};
+}
+
+using starts = std::vector<int>;
+
+} // namespace
+
+TEST(WarmSolve, MovesGroupsEitherWayAsTheChangesAsk) {
+  pair t = worked();
+  EXPECT_EQ(t.solve().starts, (starts{0, 1, 0}));
+
+  // X before A pushes A to 4 (the least delay); C, held back by A at 1, is
+  // now free to follow to 5, and it pays: a delay after the repair.
+  int xa = 0;
+  t.change([&](quorrel::Project &p) { xa = p.add_relation(2, 0, quorrel::LagType::FS, 0); });
+  EXPECT_EQ(t.solve().starts, (starts{4, 5, 0}));
+
+  // Without it A moves back to 0 and C to 1: an advance.
+  t.change([&](quorrel::Project &p) { p.remove_relation(xa); });
+  EXPECT_EQ(t.solve().starts, (starts{0, 1, 0}));
+
+  // A's cash flow turns negative: A and C together as late as the deadline
+  // lets them (A ends by 30, C at most 1 after A, and ends by 30)...
+  t.change([](quorrel::Project &p) { p.set_cashflow(0, -500.0); });
+  EXPECT_EQ(t.solve().starts, (starts{28, 29, 0}));
+  // ... and back to positive, back to the start.
+  t.change([](quorrel::Project &p) { p.set_cashflow(0, 500.0); });
+  EXPECT_EQ(t.solve().starts, (starts{0, 1, 0}));
+}
+
+TEST(WarmSolve, ReportsNoScheduleAsColdAndSolvesOnceThereIsOneAgain) {
+  pair t = worked();
+  t.solve();
+  int xa = 0, ax = 0;
+  t.change([&](quorrel::Project &p) { xa = p.add_relation(2, 0, quorrel::LagType::FS, 0); });
+  EXPECT_EQ(t.solve().starts, (starts{4, 5, 0}));
+
+  // A cannot end by 5 after X: the deadline cannot be met...
+  t.change([](quorrel::Project &p) { p.set_deadline(5); });
+  EXPECT_EQ(t.solve().status, quorrel::Status::infeasible);
+  // ... and with room again, the same optimum.
+  t.change([](quorrel::Project &p) { p.set_deadline(30); });
+  EXPECT_EQ(t.solve().starts, (starts{4, 5, 0}));
+
+  // A before X as well closes a cycle of positive length...
+  t.change([&](quorrel::Project &p) { ax = p.add_relation(0, 2, quorrel::LagType::FS, 0); });
+  EXPECT_EQ(t.solve().status, quorrel::Status::infeasible);
+  // ... and without it, it is gone.
+  t.change([&](quorrel::Project &p) { p.remove_relation(ax); });
+  EXPECT_EQ(t.solve().starts, (starts{4, 5, 0}));
+  t.change([&](quorrel::Project &p) { p.remove_relation(xa); });
+  EXPECT_EQ(t.solve().starts, (starts{0, 1, 0}));
 }
