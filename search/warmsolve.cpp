@@ -62,6 +62,7 @@
 #include <cstring>
 #include <utility>
 
+#include "search/discount.h"
 #include "search/resetsearch.h"
 #include "search/search.h"
 
@@ -128,10 +129,8 @@ fifo queueof(warmstart &w, int n) { return fifo{w.queue.data(), w.inqueue.data()
 double marginal(const project &p, warmstart &w, int i, double interest) {
   const int at = p.st[i] + p.dur[i];
   if (w.dcfknown[i] != 0 && w.dcfat[i] == at && w.dcfcf[i] == p.cf[i]) return w.dcf[i];
-  double a = -interest * p.cf[i];
-  double b = -interest * static_cast<double>(at);
-  w.disc[i] = std::exp(b);
-  w.dcf[i] = w.disc[i] * a;
+  w.disc[i] = discount(interest, at);
+  w.dcf[i] = w.disc[i] * (-interest * p.cf[i]);
   w.dcfknown[i] = 1;
   w.dcfat[i] = at;
   w.dcfcf[i] = p.cf[i];
