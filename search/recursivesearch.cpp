@@ -216,48 +216,39 @@ struct searchrun {
 
   // ---- the activities to work out again, deepest first ------------------------
   // While the shift step's changes are taken in, depths still change, so the
-  // activities are only listed; the heap is made once they are final.
-  int nrheap = 0;
-  bool deeper(int a, int b) const { return nd[a].depth > nd[b].depth; }
+  // activities are only listed; then they go into one list per depth
+  // (bucket), and the depths are taken from the deepest up.
+  int nrlisted = 0;
   void list(int v) {
     if (nd[v].queued != 0) return;
     nd[v].queued = 1;
-    s.redo[nrheap++] = v;
+    s.redo[nrlisted++] = v;
   }
-  void sink(int k) {
-    int *h = s.redo.data();
-    const int v = h[k];
-    for (;;) {
-      int c = 2 * k + 1;
-      if (c >= nrheap) break;
-      if (c + 1 < nrheap && deeper(h[c + 1], h[c])) ++c;
-      if (!deeper(h[c], v)) break;
-      h[k] = h[c];
-      k = c;
+  void intobucket(int v) {
+    const int d = nd[v].depth;
+    nd[v].link = s.bucket[d];
+    s.bucket[d] = v;
+  }
+  void settlelisted() {
+    int deepest = 0;
+    for (int k = 0; k < nrlisted; ++k) {
+      intobucket(s.redo[k]);
+      deepest = std::max(deepest, nd[s.redo[k]].depth);
     }
-    h[k] = v;
-  }
-  void makeheap() {
-    for (int k = nrheap / 2 - 1; k >= 0; --k) sink(k);
-  }
-  void queue(int v) {
-    if (nd[v].queued != 0) return;
-    nd[v].queued = 1;
-    int *h = s.redo.data();
-    int k = nrheap++;
-    while (k > 0 && deeper(v, h[(k - 1) / 2])) {
-      h[k] = h[(k - 1) / 2];
-      k = (k - 1) / 2;
-    }
-    h[k] = v;
-  }
-  int unqueue() {
-    int *h = s.redo.data();
-    const int top = h[0];
-    h[0] = h[--nrheap];
-    if (nrheap > 0) sink(0);
-    nd[top].queued = 0;
-    return top;
+    int waiting = nrlisted;
+    for (int d = deepest; d >= 0 && waiting > 0; --d)
+      while (s.bucket[d] >= 0) {
+        const int v = s.bucket[d];
+        s.bucket[d] = nd[v].link;
+        nd[v].queued = 0;
+        --waiting;
+        const int u = nd[v].parent;
+        if (settle(v) && u >= 0 && nd[u].queued == 0) {
+          nd[u].queued = 1;
+          intobucket(u); // at depth d - 1
+          ++waiting;
+        }
+      }
   }
 
   // The shift step since the last run: stage by stage, the cut subtree headed
@@ -315,11 +306,7 @@ struct searchrun {
     }
     // Deepest first: an activity is worked out after all its children, and
     // its parent only when what it hands up changed.
-    makeheap();
-    while (nrheap > 0) {
-      const int v = unqueue();
-      if (settle(v) && nd[v].parent >= 0) queue(nd[v].parent);
-    }
+    settlelisted();
     return true;
   }
 

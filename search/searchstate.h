@@ -55,7 +55,8 @@
 //   order     activities, parents before children; also a stack
 //   slotto    new slot of each arc as the tree list is compacted
 //   kids      the children of one activity, in the order they close
-//   redo      activities to work out again, deepest first
+//   redo      activities to work out again
+//   bucket    the first of those of each depth, -1 for none
 //
 // The shift step:
 //   cutslot   index in cuthead of the cut subtree an activity heads
@@ -84,11 +85,12 @@ namespace quorrel {
 //   own, at, known   its marginal value, for st+dur = at (known: computed)
 //   moved     1 for the members of the cut subtrees, until the next run has
 //             taken in their shift
-//   queued    1 while it waits to be worked out again
+//   queued, link   1 while it waits to be worked out again, and the next
+//             activity of its depth that waits
 struct treenode {
   long long when;
   double sum, own;
-  int parent, pslot, kid, sibnext, sibprev, depth, at;
+  int parent, pslot, kid, sibnext, sibprev, depth, at, link;
   char up, cut, known, moved, queued;
 };
 
@@ -132,7 +134,7 @@ struct searchstate {
   std::vector<int> cutnow, cutat;
   int nrcutnow = 0;
   double carriedrate = 0.0;
-  std::vector<int> adjfirst, adj, sucfill, order, slotto, kids, redo;
+  std::vector<int> adjfirst, adj, sucfill, order, slotto, kids, redo, bucket;
 
   // The shift step's working tables.
   std::vector<int> cutslot;
