@@ -137,6 +137,10 @@ struct parameters {
   double interest;
 };
 
+void PrintTo(const parameters &a, std::ostream *os) {
+  *os << a.pctneg << "% negative, offset " << a.offset << ", interest " << a.interest;
+}
+
 class LibraryAgreesWithPrograms : public testing::TestWithParam<parameters> {};
 
 // The same status, iteration count, NPV (to the bit) and schedule as the tool,
