@@ -462,108 +462,131 @@ lagtype drawtype(genrng &g, const settings &s) {
   return lagtype::fs;
 }
 
-gprinstance generateone(const settings &s, int number) {
-  genrng g;
-  g.state = static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.seed)) << 32 ^
-            static_cast<std::uint32_t>(number);
-  g.next();
-
-  const int N = s.activities, n = N - 2, end = N - 1;
-  std::vector<int> dur(N, 0);
-  for (int i = 1; i <= n; ++i) dur[i] = g.uniform(s.dur[0], s.dur[1]);
-
-  // Step 1.
-  arcbuilder net(g, n, s.orderstrength >= 0);
-  net.build(s);
-  std::vector<std::pair<int, int>> arcs;
-  for (int u = 1; u <= n; ++u)
-    for (int v : net.succ[u]) arcs.push_back({u, v});
-  std::sort(arcs.begin(), arcs.end());
-
-  // Step 2. `weight` is the strongest start-to-start lag of each arc.
-  project two(2);
+// A network as the steps build it, in the order they draw from the stream.
+struct draft {
+  explicit draft(const settings &s) : N(s.activities), n(N - 2), end(N - 1), dur(N, 0), lp(N) {}
+  const int N, n, end; // activities, real ones (1..n), the end
+  std::vector<int> dur;
+  std::vector<std::pair<int, int>> arcs; // the precedence arcs, sorted
+  std::vector<int> weight;               // the strongest start-to-start lag of each arc
   std::vector<relation> rels;
-  longestpaths lp(N);
-  std::vector<int> weight;
-  for (auto [u, v] : arcs) {
-    int du = dur[u], dv = dur[v];
+  longestpaths lp;
+  project two{2}; // the scratch pair of sslag
+};
+
+// Step 1: the durations of the real activities, then their precedence arcs.
+void drawarcs(genrng &g, const settings &s, draft &x) {
+  for (int i = 1; i <= x.n; ++i) x.dur[i] = g.uniform(s.dur[0], s.dur[1]);
+  arcbuilder net(g, x.n, s.orderstrength >= 0);
+  net.build(s);
+  for (int u = 1; u <= x.n; ++u)
+    for (int v : net.succ[u]) x.arcs.push_back({u, v});
+  std::sort(x.arcs.begin(), x.arcs.end());
+}
+
+// Step 2: a minimal lag on every arc, now and then a second one.
+void drawminimal(genrng &g, const settings &s, draft &x) {
+  for (auto [u, v] : x.arcs) {
+    int du = x.dur[u], dv = x.dur[v];
     int w = nolag;
     for (int k = 0; k < 1 || (k == 1 && g.chance(s.parallelppm)); ++k) {
       relation r{u, v, lagkind::minimal, drawtype(g, s), g.uniform(s.lags[0], s.lags[1])};
-      rels.push_back(r);
-      w = std::max(w, sslag(two, lagkind::minimal, r.type, r.value, du, dv));
+      x.rels.push_back(r);
+      w = std::max(w, sslag(x.two, lagkind::minimal, r.type, r.value, du, dv));
     }
-    weight.push_back(w);
-    lp.add(u, v, w);
+    x.weight.push_back(w);
+    x.lp.add(u, v, w);
   }
+}
 
-  // Step 3: the arcs to bound, drawn without repetition.
-  lp.settle();
+// Step 3: maximal lags on the arcs to bound, drawn without repetition.
+void drawmaximal(genrng &g, const settings &s, draft &x) {
+  x.lp.settle();
   std::size_t bounded = static_cast<std::size_t>(
-      std::llround(static_cast<double>(s.maxlagppm) / 1e6 * static_cast<double>(arcs.size())));
-  std::vector<std::size_t> pick(arcs.size());
+      std::llround(static_cast<double>(s.maxlagppm) / 1e6 * static_cast<double>(x.arcs.size())));
+  std::vector<std::size_t> pick(x.arcs.size());
   for (std::size_t k = 0; k < pick.size(); ++k) pick[k] = k;
   for (std::size_t k = 0; k < bounded && k < pick.size(); ++k) {
     std::size_t other = k + static_cast<std::size_t>(
                                 g.uniform(0, static_cast<int>(pick.size() - k - 1)));
     std::swap(pick[k], pick[other]);
-    auto [u, v] = arcs[pick[k]];
-    int du = dur[u], dv = dur[v];
-    long long longest = lp.between(u, v);
+    auto [u, v] = x.arcs[pick[k]];
+    int du = x.dur[u], dv = x.dur[v];
+    long long longest = x.lp.between(u, v);
     long long slack = g.chance(250000) ? 0 : g.uniform(1, std::max(1, s.lags[1] - s.lags[0]));
     lagtype type = drawtype(g, s);
     // The bound in start-to-start terms is st[v] <= st[u] + longest + slack;
     // the value of the chosen type that says so:
-    long long value = longest + slack + sslag(two, lagkind::maximal, type, 0, du, dv);
+    long long value = longest + slack + sslag(x.two, lagkind::maximal, type, 0, du, dv);
     if (value < -maxvalue || value > maxvalue) continue; // beyond what a file may hold
     // The same bound seen from v: SF and FS swap.
     const lagtype mirror = type == lagtype::sf   ? lagtype::fs
                            : type == lagtype::fs ? lagtype::sf
                                                  : type;
-    rels.push_back({u, v, lagkind::maximal, type, static_cast<int>(value)});
-    rels.push_back({v, u, lagkind::minimal, mirror, static_cast<int>(-value)});
-    lp.link(v, u, static_cast<int>(-(longest + slack)));
+    x.rels.push_back({u, v, lagkind::maximal, type, static_cast<int>(value)});
+    x.rels.push_back({v, u, lagkind::minimal, mirror, static_cast<int>(-value)});
+    x.lp.link(v, u, static_cast<int>(-(longest + slack)));
   }
+}
 
-  // Step 4, over the precedence arcs alone (the maximal lags only raise the
-  // longest paths): `early` and `tail` are the longest paths from the start to
-  // each activity and from each activity to the end.
+// Step 4, over the precedence arcs alone (the maximal lags only raise the
+// longest paths): `early` and `tail` are the longest paths from the start to
+// each activity and from each activity to the end.
+void linkdummies(draft &x) {
+  const int N = x.N, n = x.n;
+  const std::vector<std::pair<int, int>> &arcs = x.arcs;
   std::vector<long long> early(N, LLONG_MIN), tail(N, LLONG_MIN);
   std::vector<std::vector<std::size_t>> into(N);
   for (std::size_t k = 0; k < arcs.size(); ++k) into[arcs[k].second].push_back(k);
   for (int a = 1; a <= n; ++a) {
     long long &e = early[a];
-    for (std::size_t k : into[a]) e = std::max(e, early[arcs[k].first] + weight[k]);
+    for (std::size_t k : into[a]) e = std::max(e, early[arcs[k].first] + x.weight[k]);
     if (e < 0) {
-      rels.push_back({0, a, lagkind::minimal, lagtype::fs, 0});
+      x.rels.push_back({0, a, lagkind::minimal, lagtype::fs, 0});
       e = 0;
     }
   }
   // arcs are sorted by tail: walking them backwards meets the tails from n down.
   for (int a = n, k = static_cast<int>(arcs.size()) - 1; a >= 1; --a) {
     long long &t = tail[a];
-    for (; k >= 0 && arcs[k].first == a; --k) t = std::max(t, weight[k] + tail[arcs[k].second]);
-    if (t < dur[a]) {
-      rels.push_back({a, end, lagkind::minimal, lagtype::fs, 0});
-      t = dur[a];
+    for (; k >= 0 && arcs[k].first == a; --k) t = std::max(t, x.weight[k] + tail[arcs[k].second]);
+    if (t < x.dur[a]) {
+      x.rels.push_back({a, x.end, lagkind::minimal, lagtype::fs, 0});
+      t = x.dur[a];
     }
   }
-  if (n == 0) rels.push_back({0, end, lagkind::minimal, lagtype::fs, 0});
+  if (n == 0) x.rels.push_back({0, x.end, lagkind::minimal, lagtype::fs, 0});
+}
 
+// The instance file: each activity's relations by successor, then the
+// resource values (a capacity per type, requests up to it, none for the
+// dummies).
+gprinstance written(genrng &g, const settings &s, draft &x) {
   gprinstance out;
-  out.act.resize(N);
-  for (int i = 0; i < N; ++i) out.act[i].dur = dur[i];
-  std::stable_sort(rels.begin(), rels.end(), [](const relation &a, const relation &b) {
+  out.act.resize(x.N);
+  for (int i = 0; i < x.N; ++i) out.act[i].dur = x.dur[i];
+  std::stable_sort(x.rels.begin(), x.rels.end(), [](const relation &a, const relation &b) {
     return a.from != b.from ? a.from < b.from : a.to < b.to;
   });
-  for (const relation &r : rels) out.act[r.from].rel.push_back({r.to, r.kind, r.type, r.value});
-
-  // Resource values: a capacity per type, requests up to it, none for the dummies.
+  for (const relation &r : x.rels) out.act[r.from].rel.push_back({r.to, r.kind, r.type, r.value});
   for (int r = 0; r < s.nrres; ++r) out.res.push_back(g.uniform(1, 10));
-  for (int i = 0; i < N; ++i)
+  for (int i = 0; i < x.N; ++i)
     for (int r = 0; r < s.nrres; ++r)
-      out.act[i].res.push_back(i == 0 || i == end ? 0 : g.uniform(0, out.res[r]));
+      out.act[i].res.push_back(i == 0 || i == x.end ? 0 : g.uniform(0, out.res[r]));
   return out;
+}
+
+gprinstance generateone(const settings &s, int number) {
+  genrng g;
+  g.state = static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.seed)) << 32 ^
+            static_cast<std::uint32_t>(number);
+  g.next();
+  draft x(s);
+  drawarcs(g, s, x);
+  drawminimal(g, s, x);
+  drawmaximal(g, s, x);
+  linkdummies(x);
+  return written(g, s, x);
 }
 
 } // namespace
