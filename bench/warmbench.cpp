@@ -128,7 +128,7 @@ struct tables {
     }
     for (auto [i, j] : added) {
       p.addarc(i, j);
-      addrelation(p, i, j, 1, 3, 0);
+      addrelation(p, i, j, lagkind::minimal, lagtype::fs, 0);
     }
     p.settlenetwork();
     preparation w0;
@@ -302,9 +302,12 @@ std::vector<instancefile> setfiles(const fs::path &dir, int count, const fs::pat
   for (const fs::path &p : paths) {
     if (static_cast<int>(out.size()) >= count) break;
     instancefile f;
-    f.name = dir.filename().string() + "/" + p.stem().string();
+    f.name = dir.filename().string();
+    f.name.append("/").append(p.stem().string());
     if (!testinstances::schtogpr(p.c_str(), f.text)) continue;
-    f.path = (work / (dir.filename().string() + "-" + p.stem().string() + ".gpr")).string();
+    std::string file = dir.filename().string();
+    file.append("-").append(p.stem().string()).append(".gpr");
+    f.path = (work / file).string();
     std::ofstream(f.path) << f.text;
     out.push_back(std::move(f));
   }

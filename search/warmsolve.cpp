@@ -78,7 +78,8 @@ warmstart::warmstart(int capacity)
       mag(capacity + 1), dcfat(capacity + 1), gnext(capacity + 1), glast(capacity + 1),
       cuts(capacity + 1), cutof(capacity + 1), limarc(capacity + 1), heap(capacity + 1),
       heappos(capacity + 1), limit(capacity + 1), uf(capacity + 1), mark(capacity + 1),
-      queue(capacity + 1), stamp(capacity + 1), best(capacity + 1), rows(capacity + 1) {}
+      queue(capacity + 1), stamp(capacity + 1), best(capacity + 1), rows(capacity + 1),
+      rowchanged(capacity + 1) {}
 
 void warmstart::fitarcs(int arcs) {
   const std::size_t room = static_cast<std::size_t>(arcs) + 1;
@@ -169,9 +170,10 @@ bool samenetwork(const project &p, warmstart &w) {
     return true;
   for (int i = 0; i < n; ++i) {
     const int a0 = first[i], a1 = first[i + 1], b0 = ofirst[i], b1 = ofirst[i + 1];
-    if (a1 - a0 != b1 - b0 || !sameints(head + a0, ohead + b0, a1 - a0) ||
-        !sameints(lag + a0, olag + b0, a1 - a0))
-      w.rows[w.nrrows++] = i;
+    const bool differs = a1 - a0 != b1 - b0 || !sameints(head + a0, ohead + b0, a1 - a0) ||
+                         !sameints(lag + a0, olag + b0, a1 - a0);
+    w.rowchanged[i] = differs ? 1 : 0;
+    if (differs) w.rows[w.nrrows++] = i;
   }
   return w.nrrows == 0;
 }
@@ -400,8 +402,25 @@ bool retree(project &p, const searchstate &s, warmstart &w, double interest, boo
   const int n = p.nract, m = s.arcfirst[n];
   const int *st = p.st.data(), *first = s.arcfirst.data(), *head = s.archead.data();
   const int *lag = s.arclag.data(), *tail = s.arctail.data();
+  auto tight = [&](int a) { return static_cast<long long>(st[tail[a]]) + lag[a] == st[head[a]]; };
+  // The last tree's arcs in this network: a row that did not change holds its
+  // arcs in the same order, only moved with the rows before it.
+  nt = 0;
+  for (int k = 0; k < w.nrlast; ++k) {
+    const int t = w.lasttail[k], h = w.lasthead[k];
+    int a = -1;
+    if (w.lastarcs && (same || w.rowchanged[t] == 0)) {
+      a = w.lastarc[k] - w.netfirst[t] + first[t];
+    } else {
+      for (int b = first[t]; b < first[t + 1] && a < 0; ++b)
+        if (head[b] == h) a = b; // a pair listed twice has one lag
+    }
+    if (a >= 0 && tight(a)) w.tarc[nt++] = a;
+  }
+  if (nt == n - 1) return true; // the tree holds
   int *uf = w.uf.data();
   for (int i = 0; i < n; ++i) uf[i] = i;
+  const int kept = nt;
   nt = 0;
   auto join = [&](int a) {
     int x = findset(w, tail[a]), y = findset(w, head[a]);
@@ -409,19 +428,7 @@ bool retree(project &p, const searchstate &s, warmstart &w, double interest, boo
     uf[x] = y;
     w.tarc[nt++] = a;
   };
-  auto tight = [&](int a) { return static_cast<long long>(st[tail[a]]) + lag[a] == st[head[a]]; };
-  for (int k = 0; k < w.nrlast; ++k) {
-    if (same && w.lastarcs) { // the same network numbers its arcs the same
-      if (tight(w.lastarc[k])) join(w.lastarc[k]);
-      continue;
-    }
-    const int t = w.lasttail[k], h = w.lasthead[k];
-    for (int a = first[t]; a < first[t + 1]; ++a)
-      if (head[a] == h) {
-        if (tight(a)) join(a);
-        break; // a pair listed twice has one lag
-      }
-  }
+  for (int k = 0; k < kept; ++k) join(w.tarc[k]);
   if (nt < n - 1)
     for (int a = 0; a < m; ++a)
       if (tight(a)) join(a);

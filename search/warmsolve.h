@@ -35,7 +35,7 @@
 //   cuts, cutof            the groups cut off in a run, and each member's group
 //   limit, limarc, heap, heappos        the shift: least slack of each group
 //   uf, mark, queue, inqueue, stamp, best  components, relaxations, row diffs
-//   rows, nrrows           the rows of the network that differ from the kept one
+//   rows, nrrows, rowchanged  the rows of the network that differ from the kept one
 #pragma once
 
 #include <vector>
@@ -74,6 +74,7 @@ struct warmstart {
   std::vector<long long> limit;
   std::vector<int> uf, mark, queue, stamp, best, rows;
   int nrrows = 0;
+  std::vector<char> rowchanged;
 };
 
 // Solves p as solve() does (same status, failure and NPV), starting from the
