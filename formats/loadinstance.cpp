@@ -61,7 +61,7 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
   // otherwise.
   w.seed = static_cast<std::uint32_t>(t.cashseed);
   if (!w.keep && !t.cashflows.empty() &&
-      !readcashflows(t.cashflows.c_str(), p.nract, u.info.firstnumber, w.given, d))
+      !readcashflows(t.cashflows.c_str(), p.nract, u.info.firstnumber, w.given, u.cashnote, d))
     return false;
   u.interest = t.fixedinterest ? t.interest : u.info.hasinterest ? u.info.interest : t.interest;
   // The offset is taken from the earliest end as read, whatever the deadline.

@@ -50,6 +50,9 @@ struct instancesetup {
   // Why the end activity's earliest start as read, and the deadline with it,
   // comes from a start mark; empty when it comes from activity 0.
   std::string note;
+  // Empty, or the line for standard error of a --cashflows file that leaves
+  // out a real activity (formats/readcashflows.h).
+  std::string cashnote;
 };
 
 // "D1" for "examples/D1.gpr".

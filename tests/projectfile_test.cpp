@@ -156,6 +156,26 @@ TEST(ProjectFile, ByteOrderMarkAndFifo) {
   EXPECT_NE(csv.err.find("fifo.csv: cannot be read"), std::string::npos) << csv.err;
 }
 
+// A cash-flow file that leaves out a real activity is taken, with one note on
+// standard error (by solve and by sweep); one that leaves out only the start
+// and end dummies, whose cash flows are 0 anyway, gets none.
+TEST(ProjectFile, ACashFlowFileThatLeavesOutAnActivityIsNoted) {
+  tempdir dir;
+  writefile(dir.path / "t.gpr", goodfile);
+  writefile(dir.path / "ends.csv", "activity,cashflow\n1,4\n3,-2\n");
+  writefile(dir.path / "real.csv", "2,5\n");
+  const std::string note = "ends.csv: 2 of 3 activities given; the others have cash flow 0\n";
+  for (const char *command : {"solve t.gpr --format csv", "sweep t.gpr --deadline 4:5"}) {
+    outcome noted = runtool(dir.path, std::string(command) + " --cashflows ends.csv");
+    EXPECT_EQ(noted.status, 0) << noted.err;
+    EXPECT_EQ(noted.err, note) << command;
+    EXPECT_NE(noted.out.find("optimal"), std::string::npos) << noted.out;
+    outcome whole = runtool(dir.path, std::string(command) + " --cashflows real.csv");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "") << command;
+  }
+}
+
 // check names a project file's activities by their ids. With start and end
 // given, nothing is added: y, joined to neither, is not reached, and the end
 // lists x, which the program drops. Without them the reader adds both, and
@@ -494,10 +514,11 @@ TEST(ProjectFile, AFaultyRelationIsNamedAsData) {
 // is wrong, and a status that says it failed.
 struct faultcase {
   const char *name;
-  const char *json;      // written as p.json, or nullptr
-  const char *csv;       // written as c.csv for t.gpr, or nullptr
-  const char *arguments; // after "solve"
-  const char *message;   // on standard error, after the file's name
+  const char *json;         // written as p.json, or nullptr
+  const char *csv;          // written as c.csv for t.gpr, or nullptr
+  const char *arguments;    // after "solve"
+  const char *message;      // on standard error, after the file's name
+  std::size_t csvbytes = 0; // of `csv`, where it holds a NUL byte
 };
 
 void PrintTo(const faultcase &c, std::ostream *os) { *os << c.name; }
@@ -508,7 +529,8 @@ TEST_P(ProjectFaults, AreNamedOnOneLine) {
   const faultcase &c = GetParam();
   tempdir dir;
   if (c.json != nullptr) writefile(dir.path / "p.json", c.json);
-  if (c.csv != nullptr) writefile(dir.path / "c.csv", c.csv);
+  if (c.csv != nullptr)
+    writefile(dir.path / "c.csv", c.csvbytes > 0 ? std::string(c.csv, c.csvbytes) : c.csv);
   writefile(dir.path / "t.gpr", goodfile);
   outcome got = runtool(dir.path, std::string("solve ") + c.arguments);
   EXPECT_EQ(got.status, 1);
@@ -596,7 +618,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "c.csv: line 3: activity 2 is given on line 1 already"},
         faultcase{"CsvNotANumber", nullptr, "2,five\n", "t.gpr --cashflows c.csv",
                   "c.csv: line 1: the cash flow \"five\" of activity 2 is not a number"},
-        faultcase{"CsvMissing", nullptr, nullptr, "t.gpr --cashflows c.csv", "c.csv: "}),
+        faultcase{"CsvMissing", nullptr, nullptr, "t.gpr --cashflows c.csv", "c.csv: "},
+        faultcase{"CsvEmpty", nullptr, "", "t.gpr --cashflows c.csv",
+                  "c.csv: no cash flow: the file has no line \"activity,cashflow\""},
+        faultcase{"CsvHeaderOnly", nullptr, "activity,cashflow\n\n", "t.gpr --cashflows c.csv",
+                  "c.csv: no cash flow: the file has no line \"activity,cashflow\""},
+        faultcase{"CsvHexCashFlow", nullptr, "2,0x10\n", "t.gpr --cashflows c.csv",
+                  "c.csv: line 1: the cash flow \"0x10\" of activity 2 is not a number"},
+        faultcase{"CsvHexActivity", nullptr, "0x10,5\n", "t.gpr --cashflows c.csv",
+                  "c.csv: line 1: the activity \"0x10\" is not a whole number"},
+        faultcase{"CsvFirstLineNoHeader", nullptr, "\n12abc,5\n2,3\n", "t.gpr --cashflows c.csv",
+                  "c.csv: line 2: the activity \"12abc\" is not a whole number"},
+        faultcase{"CsvNulInAField", nullptr, "2,5\0 9\n", "t.gpr --cashflows c.csv",
+                  "c.csv: line 1: a NUL byte", 7}),
     [](const testing::TestParamInfo<faultcase> &tp) { return std::string(tp.param.name); });
 
 #undef ACT

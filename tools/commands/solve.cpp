@@ -54,7 +54,8 @@ void usage(std::FILE *to) {
       "  --cashflows CSV      the cash flows of one .gpr, .sch or .sm file instead of\n"
       "                       drawn ones: lines \"activity,cashflow\", activities\n"
       "                       numbered as in the file (.gpr and .sm from 1, .sch from\n"
-      "                       0), 0 for those not listed\n"
+      "                       0), 0 for those not listed (with a note when a real\n"
+      "                       activity is)\n"
       "  --deadline T         deadline: the end activity starts by time T\n"
       "  --deadline-offset N  deadline: time units above the earliest project end (0,\n"
       "                       or a project file's own deadline when not given)\n"
@@ -182,6 +183,7 @@ struct done {
   bool failed = false; // not solved, or the certificate does not hold
   std::string chartfailure;
   std::vector<std::string> notes; // options that hold over the file's values
+  std::string cashnote;           // of a --cashflows file that leaves out an activity
 };
 
 // Reads, prepares and solves `file` in `w`, and fills the row with the
@@ -212,6 +214,7 @@ bool loadandsolve(const std::string &file, const solveoptions &so, tables &w, in
   r.deadlineknown = u.deadlineknown;
   r.deadline = u.deadline;
   r.offset = u.offset;
+  out.cashnote = u.cashnote;
 
   bool solved = false;
   if (read && so.resources) {
@@ -331,9 +334,10 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
       status = 1;
     }
     if (out.failed) status = 1;
-    if (!out.notes.empty()) bar.clear();
+    if (!out.notes.empty() || !out.cashnote.empty()) bar.clear();
     for (const std::string &n : out.notes)
       std::fprintf(stderr, "%s: %s\n", out.r.file.c_str(), n.c_str());
+    if (!out.cashnote.empty()) std::fprintf(stderr, "%s\n", out.cashnote.c_str());
     if (outtoterminal || !out.r.reason.empty()) bar.clear();
     report.add(out.r);
     bar.show(static_cast<std::size_t>(k + 1));

@@ -399,6 +399,7 @@ int sweepcommand(int argc, char **argv) {
   for (const std::string &n :
        overrides(u.info, range, so.ratestext.empty() ? "" : "--interest " + so.ratestext))
     std::fprintf(stderr, "%s: %s\n", file.c_str(), n.c_str());
+  if (!u.cashnote.empty()) std::fprintf(stderr, "%s\n", u.cashnote.c_str());
   const int rawend = u.deadline - u.offset;
   if (so.rates.empty()) so.rates.push_back(u.interest);
 
