@@ -1,5 +1,7 @@
 #include "batch/arguments.h"
 
+#include "util/safeoutput.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,17 +39,28 @@ const char *const helptext =
     "answers do not come from a terminal (at a terminal the question is asked\n"
     "again).\n";
 
+// Ends the program once the text asked for is out: 0, or 1 with the reason
+// when standard output cannot take it.
+[[noreturn]] void finished() {
+  checkedstream &out = standardoutput();
+  if (!out.close()) {
+    std::fprintf(stderr, "quorrel: standard output: %s\n", std::strerror(out.error));
+    std::exit(1);
+  }
+  std::exit(0);
+}
+
 } // namespace
 
 void readarguments(int argc, char **argv) {
   if (argc < 2) return;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(helptext, stdout);
-    std::exit(0);
+    standardoutput().print("%s", helptext);
+    finished();
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("quorrel %s\n", QUORREL_VERSION);
-    std::exit(0);
+    standardoutput().print("quorrel %s\n", QUORREL_VERSION);
+    finished();
   }
   // With --help or --version first, the argument after it is the one too many.
   bool known = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;

@@ -398,6 +398,8 @@ const faultcase cases[] = {
     {"ConsolePipeGone", instances, how::shell,
      "{ {q} < ../answers; echo $? > ../status; } | head -c 1 > /dev/null", 0, 1,
      reason + "\nquorrel: standard output: Broken pipe\n", whole},
+    {"HelpOnAFullDevice", instances, how::shell, "{q} --help > /dev/full", 0, 1,
+     "quorrel: standard output: No space left on device\n", nofiles},
     // Closed standard descriptors take no file's place.
     {"StdoutClosed", instances, how::shell, "{q} < ../answers >&-", 0, 0, reason, whole},
     {"StderrClosed", instances, how::shell, "{q} < ../answers 2>&-", 0, 0, "", whole},
@@ -507,12 +509,22 @@ std::string expand(std::string command) {
   return command;
 }
 
+// AddressSanitizer reserves far more address space than a limit of a few GB
+// leaves, so the cases under ulimit -v cannot run in its build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool limitedaddressspace = false;
+#else
+constexpr bool limitedaddressspace = true;
+#endif
+
 TEST(SafeOutput, EveryFaultEndsWholeOrSaysSo) {
   ASSERT_EQ(reference().status, 0);
   ASSERT_EQ(reference().files.at("output.txt").find("\n 3000    problem not found"),
             reference().files.at("output.txt").rfind("\n 3000"));
   for (const faultcase &c : cases) {
     SCOPED_TRACE(c.name);
+    if (!limitedaddressspace && std::string(c.command).find("ulimit -v") != std::string::npos)
+      continue;
     rundir dir;
     fs::path work = dir.work();
     bool mounted = false;
