@@ -8,6 +8,7 @@
 #include "instance/failure.h"
 #include "instance/project.h"
 #include "search/searchstate.h"
+#include "search/warmsolve.h"
 
 namespace quorrel {
 
@@ -30,7 +31,9 @@ struct nodenetwork {
 
   // The project's arcs with the added lags, solved without resources: true
   // with the node's best schedule in p.st and its NPV in s.npv, false (the
-  // reason in `d`) when no schedule meets them and the deadline.
+  // reason in `d`) when no schedule meets them and the deadline. A warm solve
+  // from the last optimum: the nodes solved one after the other differ by a
+  // relation or a few, pushed or popped.
   bool solve(diagnosis &d);
   // Only the project's own arcs again.
   void restore();
@@ -39,6 +42,7 @@ private:
   void build(bool withadded);
   std::vector<addedlag> own; // the listed arcs as prepared, row by row in list order
   std::vector<project::pairlag> unlisted;
+  warmstart warm;
 };
 
 } // namespace quorrel

@@ -62,11 +62,10 @@ void startsweep(const project &p, profilework &w) {
 
 } // namespace
 
-bool findoverload(const project &p, const int *st, profilework &w, overload &o) {
+void findoverloads(const project &p, const int *st, profilework &w, std::vector<overload> &list) {
+  list.clear();
   sortevents(p, st, w);
   startsweep(p, w);
-  bool found = false;
-  std::size_t best = 0;
   for (std::size_t e = 0; e < w.events.size();) {
     const int t = w.events[e].time;
     bool started = false;
@@ -87,16 +86,25 @@ bool findoverload(const project &p, const int *st, profilework &w, overload &o) 
       // last, which fits.
       std::size_t size = 0;
       for (int sum = 0; sum <= p.cap[k]; ++size) sum += p.demand(w.users[size], k);
-      if (found && size >= best) continue;
-      found = true;
-      best = size;
-      o.time = t;
-      o.resource = k;
-      o.set.assign(w.users.begin(), w.users.begin() + static_cast<std::ptrdiff_t>(size));
-      if (best == 2) return true; // no set is smaller
+      overload o{t, k,
+                 std::vector<int>(w.users.begin(),
+                                  w.users.begin() + static_cast<std::ptrdiff_t>(size))};
+      bool seen = false;
+      for (const overload &x : list) seen = seen || x.set == o.set;
+      if (!seen) list.push_back(std::move(o));
     }
   }
-  return found;
+  std::stable_sort(list.begin(), list.end(), [](const overload &a, const overload &b) {
+    return a.set.size() < b.set.size();
+  });
+}
+
+bool findoverload(const project &p, const int *st, profilework &w, overload &o) {
+  std::vector<overload> list;
+  findoverloads(p, st, w, list);
+  if (list.empty()) return false;
+  o = list.front();
+  return true;
 }
 
 bool demandfault(const project &p, const std::vector<std::string> &names, diagnosis &d) {

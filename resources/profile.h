@@ -38,6 +38,10 @@ struct profilework {
 // st meets every capacity.
 bool findoverload(const project &p, const int *st, profilework &w, overload &o);
 
+// Every overload of st, one per distinct minimal forbidden set, smallest sets
+// first, then by time and resource.
+void findoverloads(const project &p, const int *st, profilework &w, std::vector<overload> &list);
+
 // True, with the reason in `d` (infeasible), when the project cannot meet its
 // capacities whatever the schedule: an activity whose demand lies above a
 // capacity (or is negative), or a negative capacity.

@@ -62,7 +62,8 @@ using clock = std::chrono::steady_clock;
 struct child {
   int tail, head; // the pair: tail ends before head starts
   double bound;
-  bool open; // has a schedule whose NPV beats the incumbent
+  bool open;   // has a schedule whose NPV beats the incumbent
+  bool closes; // closes a cycle of positive length: its negation is implied
 };
 
 struct search {
@@ -72,6 +73,42 @@ struct search {
   bool found = false, stopped = false;
   profilework w;
   std::vector<double> levelbound; // per level: the best bound not yet searched there
+  std::vector<overload> overloads;
+  // The longest paths from the activities of this node's sets, by activity.
+  std::vector<std::pair<int, std::vector<long long>>> froms;
+  std::vector<int> queue;
+  std::vector<char> queued;
+
+  // The longest chains of lags from `from` in the node's network, which p
+  // holds, with the deadline arc end -> 0; the node has a schedule, so no
+  // cycle is positive and the labels settle. `none` where nothing leads.
+  static constexpr long long none = -(1LL << 60);
+  const std::vector<long long> &longestfrom(int from) {
+    for (const auto &[a, d] : froms)
+      if (a == from) return d;
+    const project &p = net.p;
+    const int n = p.nract, end = n - 1;
+    froms.push_back({from, std::vector<long long>(static_cast<std::size_t>(n), none)});
+    std::vector<long long> &far = froms.back().second;
+    queued.assign(static_cast<std::size_t>(n), 0);
+    far[from] = 0;
+    queue.assign(1, from);
+    for (std::size_t h = 0; h < queue.size(); ++h) {
+      const int u = queue[h];
+      queued[u] = 0;
+      auto relax = [&](int v, int lag) {
+        if (lag == nolag || far[u] + lag <= far[v]) return;
+        far[v] = far[u] + lag;
+        if (!queued[v]) {
+          queued[v] = 1;
+          queue.push_back(v);
+        }
+      };
+      for (int k = 0; k < p.nrsuc(u); ++k) relax(p.suc(u)[k], p.lag(u)[k]);
+      if (u == end) relax(0, -p.deadline);
+    }
+    return far;
+  }
 
   // Solves the node with the relations on the stack; counts it and watches
   // the clock.
@@ -99,16 +136,49 @@ struct search {
   // The node whose optimum without resources p.st holds, of NPV `bound`.
   void explore(double bound) {
     project &p = net.p;
-    overload o;
-    if (!findoverload(p, p.st.data(), w, o)) {
+    findoverloads(p, p.st.data(), w, overloads);
+    if (overloads.empty()) {
       take(std::vector<int>(p.st.begin(), p.st.begin() + p.nract), bound);
       return;
     }
+    // Of the first overloads, the one that leaves the fewest children with a
+    // schedule (ties: the first). A child whose precedence closes a cycle of
+    // positive length with the node's lags (the deadline arc included) has
+    // none: d_i plus the longest chain from j back to i above 0, found here
+    // without a solve. One overload that leaves none proves the node has no
+    // schedule that meets the capacities.
+    const std::size_t tried = std::min<std::size_t>(overloads.size(), 8);
+    std::size_t pick = 0, fewest = 0;
+    std::vector<char> cycle, bestcycle;
+    froms.clear();
+    for (std::size_t x = 0; x < tried; ++x) {
+      const std::vector<int> &set = overloads[x].set;
+      cycle.assign(set.size() * set.size(), 0);
+      std::size_t open = 0;
+      for (std::size_t b = 0; b < set.size(); ++b) {
+        const std::vector<long long> &d = longestfrom(set[b]);
+        for (std::size_t a = 0; a < set.size(); ++a) {
+          if (a == b) continue;
+          const int i = set[a];
+          cycle[a * set.size() + b] = d[i] != none && p.dur[i] + d[i] > 0;
+          open += cycle[a * set.size() + b] ? 0 : 1;
+        }
+      }
+      if (x == 0 || open < fewest) {
+        pick = x;
+        fewest = open;
+        bestcycle = cycle;
+      }
+      if (open == 0) return;
+    }
+    const std::vector<int> set = overloads[pick].set;
     std::vector<child> kids;
-    for (int i : o.set)
-      for (int j : o.set)
-        if (i != j) kids.push_back({i, j, 0.0, false});
+    for (std::size_t a = 0; a < set.size(); ++a)
+      for (std::size_t b = 0; b < set.size(); ++b)
+        if (a != b)
+          kids.push_back({set[a], set[b], 0.0, false, bestcycle[a * set.size() + b] != 0});
     for (child &c : kids) {
+      if (c.closes) continue;
       net.added.push_back({c.tail, c.head, p.dur[c.tail]});
       c.open = solve(c.bound) && beats(c.bound);
       net.added.pop_back();
@@ -122,7 +192,7 @@ struct search {
     const std::size_t base = net.added.size();
     // The negations of the cut children hold for every child taken.
     for (const child &c : kids)
-      if (!c.open) net.added.push_back({c.head, c.tail, 1 - p.dur[c.tail]});
+      if (!c.open && !c.closes) net.added.push_back({c.head, c.tail, 1 - p.dur[c.tail]});
     const std::size_t negated = net.added.size();
     for (std::size_t k = 0; k < kids.size() && kids[k].open && !stopped; ++k) {
       const child &c = kids[k];
@@ -160,7 +230,7 @@ rcresult solveresources(project &p, searchstate &s, double interest,
     return finish();
   }
   nodenetwork net(p, s, interest);
-  search bb{net, until, r, false, false, {}, {}};
+  search bb{net, until, r, false, false, {}, {}, {}, {}, {}, {}};
   double rootbound = 0.0;
   {
     diagnosis d;
