@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 
 #include "resources/profile.h"
 #include "search/search.h"
@@ -15,6 +16,8 @@ constexpr int far = 1 << 29; // beyond every start a window can hold
 // Most cells of the time-indexed profile: a deadline far beyond what the
 // activities need would otherwise cost memory for nothing.
 constexpr long long mostcells = 1LL << 24;
+// Priority lists drawn at random after the fixed ones.
+constexpr int samples = 40;
 
 double npvof(project &p, const std::vector<int> &st, double interest) {
   for (int i = 0; i < p.nract; ++i) p.st[i] = st[i];
@@ -306,19 +309,21 @@ bool resourceheuristic(nodenetwork &net, const std::vector<int> &prefer,
                    [&](int a, int b) { return latest[a] < latest[b]; });
   const std::vector<int> *placement[3] = {&prefer, &prefer, &earliest};
   std::vector<int> st;
-  for (std::size_t l = 0; l < lists.size(); ++l) {
-    const std::vector<int> &list = lists[l];
+  // One pass of the scheme from `list`, then the improvements; false when
+  // the time is up.
+  auto attempt = [&](const std::vector<int> &list, const std::vector<int> &place) {
     std::vector<int> order = list;
+    st.clear();
     for (int pass = 0; pass < 2 * n + 2; ++pass) {
-      if (std::chrono::steady_clock::now() >= until) return found;
+      if (std::chrono::steady_clock::now() >= until) return false;
       int stuck = -1;
-      if (g.generate(order, *placement[l], st, stuck)) break;
+      if (g.generate(order, place, st, stuck)) break;
       // The activity that found no time goes first next pass.
       order.erase(std::find(order.begin(), order.end(), stuck));
       order.insert(order.begin(), stuck);
       st.clear();
     }
-    if (st.empty()) continue;
+    if (st.empty()) return true;
     double value = npvof(p, st, net.interest);
     for (int round = 0; round < 50 && std::chrono::steady_clock::now() < until; ++round) {
       bool better = improvebyorder(net, st, value);
@@ -332,6 +337,26 @@ bool resourceheuristic(nodenetwork &net, const std::vector<int> &prefer,
       best = st;
       npv = value;
     }
+    return true;
+  };
+  for (std::size_t l = 0; l < lists.size(); ++l)
+    if (!attempt(lists[l], *placement[l])) return found;
+  // Then lists drawn at random around the first and the third: each key
+  // moved later by up to an eighth of the deadline. The generator and its
+  // seed are fixed, so the same project gives the same lists.
+  std::mt19937 draw(20240601u);
+  const int span = std::max(1, p.deadline / 8);
+  std::vector<long long> key(static_cast<std::size_t>(n));
+  std::vector<int> list(static_cast<std::size_t>(n));
+  for (int round = 0; round < samples; ++round) {
+    const bool early = round % 2 == 1;
+    const std::vector<int> &around = early ? latest : prefer;
+    for (int j = 0; j < n; ++j)
+      key[j] = static_cast<long long>(around[j]) +
+               static_cast<long long>(draw() % static_cast<unsigned>(span + 1));
+    std::iota(list.begin(), list.end(), 0);
+    std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return key[a] < key[b]; });
+    if (!attempt(list, early ? earliest : prefer)) return found;
   }
   return found;
 }

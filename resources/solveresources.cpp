@@ -7,7 +7,8 @@
 //
 // Otherwise the node branches on an overload of its optimum: a minimal
 // forbidden set F (activities running together whose demands exceed a
-// capacity, each proper subset fitting), the smallest one found. A schedule
+// capacity, each proper subset fitting); of the smallest sets found, the one
+// that leaves the fewest children with a schedule. A schedule
 // that meets the capacity cannot run all of F at one time, and intervals that
 // overlap pairwise all share a time, so in it some i of F ends before some j
 // of F starts. The children are the ordered pairs (i, j) of F, each adding
@@ -17,7 +18,11 @@
 // from the parent's optimum is made for, and because |F| is usually 2 or 3,
 // giving 2 or 6 children.
 //
-// Dominance: the children are made disjoint. The k-th child taken also gets
+// Dominance: a child whose precedence closes a cycle of positive length with
+// the node's lags and the deadline is known to have no schedule from longest
+// paths out of F, without a solve; when every child of one overload is such,
+// the node has no schedule that meets the capacities and is cut. The
+// children are made disjoint. The k-th child taken also gets
 // the negation of every pair taken before it, S_j <= S_i + d_i - 1 (a
 // maximal lag j -> i of 1 - d_i), so no schedule lies in two subtrees and no
 // part of the tree is searched twice. A child whose bound does not beat the
@@ -31,7 +36,8 @@
 // orders a pair that overlapped in its parent's optimum and cannot overlap
 // below it, so the depth is at most the number of pairs of activities that
 // share a resource, and the nodes held are at most that depth times the
-// largest |F| (|F| - 1).
+// largest |F| (|F| - 1). Besides, each node's choice of overload holds the
+// longest paths from at most 8 sets' activities while it chooses.
 #include "resources/solveresources.h"
 
 #include <algorithm>
