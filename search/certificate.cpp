@@ -25,17 +25,6 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
       if (static_cast<long long>(p.st[j]) < static_cast<long long>(p.st[i]) + s.arclag[a])
         return fail("the lag of arc %d -> %d is broken", i, j);
     }
-  // The lag of a tree arc i -> j: that of the first arc of row i to j (a pair
-  // listed twice has one lag), or none.
-  auto lagof = [&](int i, int j, long long &lag) {
-    for (int a = s.arcfirst[i]; a < s.arcfirst[i + 1]; ++a)
-      if (s.archead[a] == j) {
-        lag = s.arclag[a];
-        return true;
-      }
-    return false;
-  };
-
   // Tree arcs: tight, n-1 of them, spanning; taken by tail, heads in
   // decreasing order, the order in which the sums below meet them.
   std::vector<std::pair<int, int>> tree;
@@ -44,17 +33,40 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
   std::sort(tree.begin(), tree.end(), [](const auto &a, const auto &b) {
     return a.first < b.first || (a.first == b.first && a.second > b.second);
   });
-  std::vector<std::vector<int>> around(n); // a neighbour j as j+1 by an arc out, -(j+1) in
-  int arcs = 0;
-  for (auto [i, j] : tree) {
-    long long lag = 0;
-    if (i >= n || j >= n || !lagof(i, j, lag) || static_cast<long long>(p.st[i]) + lag != p.st[j])
-      return fail("tree arc %d -> %d is not tight or not recorded twice", i, j);
-    ++arcs;
-    around[i].push_back(j + 1);
-    around[j].push_back(-(i + 1));
+  // The lag of a tree arc i -> j is that of the first arc of row i to j (a
+  // pair listed twice has one lag): row i is read once for all its tree arcs,
+  // from its last entry to its first so that the first arc to each head stays.
+  std::vector<long long> lagto(n);
+  std::vector<int> rowof(n, -1);
+  for (std::size_t k = 0; k < tree.size();) {
+    const int i = tree[k].first;
+    if (i >= 0 && i < n)
+      for (int a = s.arcfirst[i + 1] - 1; a >= s.arcfirst[i]; --a) {
+        rowof[s.archead[a]] = i;
+        lagto[s.archead[a]] = s.arclag[a];
+      }
+    for (; k < tree.size() && tree[k].first == i; ++k) {
+      const int j = tree[k].second;
+      if (i >= n || j >= n || rowof[j] != i ||
+          static_cast<long long>(p.st[i]) + lagto[j] != p.st[j])
+        return fail("tree arc %d -> %d is not tight or not recorded twice", i, j);
+    }
   }
+  const int arcs = static_cast<int>(tree.size());
   if (arcs != n - 1) return fail("the tree has %d arcs for %d activities", arcs, n);
+  // The neighbours of each activity in the order of the sorted tree arcs: j
+  // as j+1 by an arc out, -(j+1) by an arc in.
+  std::vector<int> first(n + 1, 0), around(2 * static_cast<std::size_t>(arcs));
+  for (auto [i, j] : tree) {
+    ++first[i + 1];
+    ++first[j + 1];
+  }
+  for (int v = 0; v < n; ++v) first[v + 1] += first[v];
+  std::vector<int> fill(first.begin(), first.end() - 1);
+  for (auto [i, j] : tree) {
+    around[fill[i]++] = j + 1;
+    around[fill[j]++] = -(i + 1);
+  }
 
   // Root the tree at activity 0; order lists parents before children.
   std::vector<int> parent(n, -2), order(n, 0);
@@ -62,7 +74,8 @@ bool certify(const project &p, const searchstate &s, double interest, char *why,
   parent[0] = -1;
   int placed = 1; // order[0] is activity 0
   for (int k = 0; k < placed; ++k)
-    for (int e : around[order[k]]) {
+    for (int x = first[order[k]]; x < first[order[k] + 1]; ++x) {
+      int e = around[x];
       int v = e > 0 ? e - 1 : -e - 1;
       if (parent[v] == -2) {
         parent[v] = order[k];
