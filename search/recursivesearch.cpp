@@ -106,7 +106,9 @@ struct searchrun {
   // before children. Every activity must be reached: the tree spans them.
   void hangtree() {
     compacttree(false);
-    int *first = s.adjfirst.data(), *fill = s.sucfill.data();
+    // The tree arcs by activity, in tables that are free until the run
+    // settles: slotto once the list is compacted, kids and redo.
+    int *first = s.kids.data(), *fill = s.redo.data(), *adj = s.slotto.data();
     for (int i = 0; i <= n; ++i) first[i] = 0;
     for (int t = 0; t < s.nrtree; ++t) {
       ++first[s.ttail[t] + 1];
@@ -115,8 +117,8 @@ struct searchrun {
     for (int i = 0; i < n; ++i) first[i + 1] += first[i];
     for (int i = 0; i < n; ++i) fill[i] = first[i];
     for (int t = 0; t < s.nrtree; ++t) {
-      s.adj[fill[s.ttail[t]]++] = t;
-      s.adj[fill[s.thead[t]]++] = t;
+      adj[fill[s.ttail[t]]++] = t;
+      adj[fill[s.thead[t]]++] = t;
     }
     for (int v = 0; v < n; ++v) {
       nd[v].parent = -1;
@@ -129,7 +131,7 @@ struct searchrun {
     for (int q = 0; q < placed; ++q) {
       const int v = order[q];
       for (int e = first[v]; e < first[v + 1]; ++e) {
-        const int t = s.adj[e];
+        const int t = adj[e];
         const bool out = s.ttail[t] == v; // the arc leaves v: k hangs by an arc entering it
         const int k = out ? s.thead[t] : s.ttail[t];
         if (k == 0 || nd[k].parent >= 0) continue;

@@ -50,8 +50,6 @@
 //   cutnow, cutat, nrcutnow   the activities cut off, and the place of each
 //   carriedrate  the interest rate of the last run
 // and its own working tables:
-//   adjfirst, adj, sucfill    tree arcs by activity, while the tree is hung
-//             from activity 0 afresh
 //   order     activities, parents before children; also a stack
 //   slotto    new slot of each arc as the tree list is compacted
 //   kids      the children of one activity, in the order they close
@@ -134,7 +132,7 @@ struct searchstate {
   std::vector<int> cutnow, cutat;
   int nrcutnow = 0;
   double carriedrate = 0.0;
-  std::vector<int> adjfirst, adj, sucfill, order, slotto, kids, redo, bucket;
+  std::vector<int> order, slotto, kids, redo, bucket;
 
   // The shift step's working tables.
   std::vector<int> cutslot;

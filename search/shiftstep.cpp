@@ -148,7 +148,9 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
     }
     s.addtreearc(tail, head);
 
-    // The arcs into the shifted subtree from the subtrees still waiting.
+    // The arcs into the shifted subtree from the subtrees still waiting (none
+    // after the last stage).
+    if (stage == cuts - 1) break;
     for (int k = s.groupfirst[r]; k >= 0; k = s.groupnext[k]) {
       const long long sk = p.st[k];
       for (int e = s.predfirst[k]; e < s.predfirst[k + 1]; ++e) {
