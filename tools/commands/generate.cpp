@@ -589,17 +589,9 @@ gprinstance generateone(const settings &s, int number) {
   return written(g, s, x);
 }
 
-} // namespace
-
-int generatecommand(int argc, char **argv) {
-  options o("generate", argc, argv);
-  if (o.help()) {
-    std::fputs(usagetext, stdout);
-    return 0;
-  }
-  settings s;
+// False, with a complaint, for a usage error.
+bool readoptions(options &o, settings &s) {
   double maxlags = 0.0, parallel = 0.05;
-  const bool force = o.flag("force");
   if (!o.integer("activities", s.activities, 3, maxgenerated) ||
       !o.integer("count", s.count, 1, 1000000) ||
       !o.integer("first", s.first, -1000000000, 1000000000) ||
@@ -609,38 +601,38 @@ int generatecommand(int argc, char **argv) {
       !o.integers("lags", s.lags, 2, -10000, 10000) || !o.real("maxlags", maxlags, 0.0, 1.0) ||
       !o.real("parallel", parallel, 0.0, 1.0) || !o.integer("resources", s.nrres, 0, 100) ||
       !o.finish())
-    return 2;
+    return false;
   if (!o.words().empty()) {
     o.complain("unexpected \"%s\" (see --help)", o.words()[0].c_str());
-    return 2;
+    return false;
   }
   if (s.activities == 0) {
     o.complain("--activities N is missing (see --help)");
-    return 2;
+    return false;
   }
   if (o.given("arcs") && o.given("order-strength")) {
     o.complain("give --arcs or --order-strength, not both");
-    return 2;
+    return false;
   }
   if (s.dur[0] > s.dur[1] || s.lags[0] > s.lags[1]) {
     o.complain("a range LO,HI needs LO <= HI");
-    return 2;
+    return false;
   }
   if (s.types[0] + s.types[1] + s.types[2] + s.types[3] == 0) {
     o.complain("--types needs a weight above 0");
-    return 2;
+    return false;
   }
   if (static_cast<long long>(s.first) + s.count - 1 > 2147483647LL) {
     o.complain("the instance numbers leave the 32-bit range");
-    return 2;
+    return false;
   }
   s.maxlagppm = ppm(maxlags);
   s.parallelppm = ppm(parallel);
+  return true;
+}
 
-  auto text = [&](long long n) { return gprtext(generateone(s, static_cast<int>(n))); };
-  if (!makeroom(o, s.out, s.first, static_cast<long long>(s.first) + s.count - 1, text, true,
-                force))
-    return 1;
+// Writes D<first>.gpr, ... into the folder; the exit status.
+int writeall(const options &o, const settings &s) {
   std::error_code ec;
   std::filesystem::create_directories(s.out, ec);
   if (ec) {
@@ -661,6 +653,24 @@ int generatecommand(int argc, char **argv) {
     }
   }
   return 0;
+}
+
+} // namespace
+
+int generatecommand(int argc, char **argv) {
+  options o("generate", argc, argv);
+  if (o.help()) {
+    std::fputs(usagetext, stdout);
+    return 0;
+  }
+  settings s;
+  const bool force = o.flag("force");
+  if (!readoptions(o, s)) return 2;
+  auto text = [&](long long n) { return gprtext(generateone(s, static_cast<int>(n))); };
+  if (!makeroom(o, s.out, s.first, static_cast<long long>(s.first) + s.count - 1, text, true,
+                force))
+    return 1;
+  return writeall(o, s);
 }
 
 } // namespace quorrel
