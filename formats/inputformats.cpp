@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "instance/loadfile.h"
 #include "instance/readbenchmark.h"
 #include "instance/readgpr.h"
 
@@ -29,6 +30,8 @@ bool readsmfile(const char *path, project &p, projectinfo &, diagnosis &d) {
 }
 
 int nopeek(const char *) { return -1; }
+
+bool readunknown(const char *path, project &, projectinfo &, diagnosis &d);
 
 // The relations of an instance file, read again through the project's reader
 // (the tables keep the lags, not the relations that gave them).
@@ -92,7 +95,23 @@ const inputformat formats[] = {
     {fileformat::sm, ".sm", false, true, 1, readsmfile, peeksm, countsm},
     {fileformat::json, ".json", true, false, 1, readproject, peekproject, countproject},
 };
-const inputformat otherformat{fileformat::other, "", false, true, 1, readgprfile, nopeek, countgpr};
+const inputformat otherformat{fileformat::other, "", false, true, 1, readunknown, nopeek, countgpr};
+
+// A file of no known extension is not guessed at: read as one of the formats,
+// an XML or a text file would fail on its first byte with a message about
+// whole numbers.
+bool readunknown(const char *path, project &, projectinfo &, diagnosis &d) {
+  const std::string e = std::filesystem::path(path).extension().string();
+  std::string known;
+  for (std::size_t k = 0; k < std::size(formats); ++k)
+    known += std::string(k == 0                       ? ""
+                         : k + 1 < std::size(formats) ? ", "
+                                                      : " and ") +
+             formats[k].extension;
+  d.set(failure::badfile, "unknown format%s%s%s: the formats are %s", e.empty() ? "" : " \"",
+        e.c_str(), e.empty() ? " (no extension)" : "\"", known.c_str());
+  return false;
+}
 
 } // namespace
 
@@ -109,6 +128,11 @@ bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &
   const inputformat &f = formatof(file);
   bool read = f.read(file.c_str(), p, info, d);
   info.firstnumber = f.firstnumber;
+  // UTF-16 text fails on its first byte; the reason says what the file is.
+  std::string head;
+  if (!read && d.kind == failure::badfile && loadfile(file.c_str(), head, 64) == loaded::ok &&
+      utf16(head))
+    d.set(failure::badfile, "%s", utf16text);
   return read;
 }
 

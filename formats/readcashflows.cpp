@@ -69,17 +69,39 @@ bool header(const std::string &a, const std::string &c) {
 
 } // namespace
 
-bool readcashflows(const char *path, int nract, int first, std::vector<double> &cf,
-                   std::string &note, diagnosis &d) {
+namespace {
+
+// The file's text, or false with the reason, which names the file as the
+// cash-flow file: the instance it goes with may well be there.
+bool loadcsv(const char *path, std::string &text, std::size_t limit, diagnosis &d) {
   // A FIFO is not waited for.
-  std::string text;
-  switch (loadfile(path, text)) {
+  switch (loadfile(path, text, limit)) {
   case loaded::ok: break;
   case loaded::cannotopen:
-    d.set(failure::notfound, "%s: %s", path, std::strerror(errno));
+    d.set(failure::badfile, "the cash-flow file %s: %s", path, std::strerror(errno));
     return false;
-  case loaded::unreadable: d.set(failure::notfound, "%s: cannot be read", path); return false;
+  case loaded::unreadable:
+    d.set(failure::badfile, "the cash-flow file %s cannot be read", path);
+    return false;
   }
+  if (utf16(text)) {
+    d.set(failure::badfile, "%s: %s", path, utf16text);
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool cashflowfile(const char *path, diagnosis &d) {
+  std::string head;
+  return loadcsv(path, head, 64, d);
+}
+
+bool readcashflows(const char *path, int nract, int first, std::vector<double> &cf,
+                   std::string &note, diagnosis &d) {
+  std::string text;
+  if (!loadcsv(path, text, static_cast<std::size_t>(-1), d)) return false;
 
   std::vector<double> read(static_cast<std::size_t>(nract), 0.0);
   std::vector<int> given(static_cast<std::size_t>(nract), 0); // the line that gave it

@@ -23,4 +23,9 @@ namespace quorrel {
 bool readcashflows(const char *path, int nract, int first, std::vector<double> &cf,
                    std::string &note, diagnosis &d);
 
+// Whether `path` can be read as a cash-flow file, before any instance is read
+// for it: false, with the reason naming it, when it is missing, no regular
+// file, or UTF-16 text.
+bool cashflowfile(const char *path, diagnosis &d);
+
 } // namespace quorrel

@@ -1,5 +1,6 @@
 #include "instance/loadfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +43,19 @@ loaded loadfile(const char *path, std::string &text, std::size_t limit) {
 
 std::size_t textstart(const std::string &text) {
   return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
+bool utf16(const std::string &head) {
+  if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0) return true;
+  // Without a mark: every other byte NUL over the first few characters.
+  if (head.size() < 4) return false;
+  int even = 0, odd = 0;
+  for (std::size_t k = 0; k + 1 < head.size() && k < 16; k += 2) {
+    even += head[k] == '\0' ? 1 : 0;
+    odd += head[k + 1] == '\0' ? 1 : 0;
+  }
+  const int pairs = static_cast<int>(std::min<std::size_t>(head.size(), 16) / 2);
+  return (even == pairs && odd == 0) || (odd == pairs && even == 0);
 }
 
 const char *showbyte(unsigned char c, char (&out)[16]) {

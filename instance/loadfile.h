@@ -22,6 +22,15 @@ loaded loadfile(const char *path, std::string &text,
 // Where the text starts once a UTF-8 byte-order mark in front is skipped.
 std::size_t textstart(const std::string &text);
 
+// Whether `head`, the first bytes of a file, are UTF-16 text: a byte-order
+// mark of either order, or a NUL byte beside each of the first characters, as
+// ASCII text in UTF-16 has them.
+bool utf16(const std::string &head);
+
+// The reason for a file in UTF-16.
+inline const char *const utf16text =
+    "the file is UTF-16 text; save it as UTF-8 (or ASCII) to read it";
+
 // The byte `c` as a message names it: a printable character in quotes, any
 // other byte in hexadecimal ("byte 0xC3"). `out` holds the text.
 const char *showbyte(unsigned char c, char (&out)[16]);

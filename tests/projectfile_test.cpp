@@ -153,7 +153,8 @@ TEST(ProjectFile, ByteOrderMarkAndFifo) {
   EXPECT_NE(json.err.find("fifo.json: not a file or folder"), std::string::npos) << json.err;
   outcome csv = runtool(dir.path, "solve hand.gpr --cashflows fifo.csv");
   EXPECT_EQ(csv.status, 1);
-  EXPECT_NE(csv.err.find("fifo.csv: cannot be read"), std::string::npos) << csv.err;
+  EXPECT_NE(csv.err.find("the cash-flow file fifo.csv cannot be read"), std::string::npos)
+      << csv.err;
 }
 
 // A cash-flow file that leaves out a real activity is taken, with one note on

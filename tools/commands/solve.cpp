@@ -17,6 +17,7 @@
 
 #include "formats/activitylabel.h"
 #include "formats/loadinstance.h"
+#include "formats/readcashflows.h"
 #include "search/certificate.h"
 #include "search/discount.h"
 #include "search/search.h"
@@ -363,6 +364,11 @@ int solvecommand(int argc, char **argv) {
   if (!so.t.cashflows.empty() && (files.size() != 1 || formatof(files[0]).givesvalues)) {
     o.complain("--cashflows goes with one .gpr, .sch or .sm file");
     return 2;
+  }
+  diagnosis csv;
+  if (!so.t.cashflows.empty() && !cashflowfile(so.t.cashflows.c_str(), csv)) {
+    o.complain("%s", csv.reason);
+    return 1;
   }
   if (!so.ganttdir.empty()) {
     std::error_code e;

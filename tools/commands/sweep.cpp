@@ -18,6 +18,7 @@
 
 #include "formats/fieldtext.h"
 #include "formats/loadinstance.h"
+#include "formats/readcashflows.h"
 #include "search/search.h"
 #include "tools/charts/svgtext.h"
 #include "tools/charts/sweepplot.h"
@@ -378,6 +379,11 @@ int sweepcommand(int argc, char **argv) {
   }
   sweepoptions so;
   if (!readoptions(o, so)) return 2;
+  diagnosis csv;
+  if (!so.t.cashflows.empty() && !cashflowfile(so.t.cashflows.c_str(), csv)) {
+    o.complain("%s", csv.reason);
+    return 1;
+  }
   const std::string &file = so.file;
   if (!so.plot.empty() && !plotmaygo(so.plot, so)) return 1;
 
