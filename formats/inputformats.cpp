@@ -125,6 +125,14 @@ const inputformat &formatof(const std::string &path) {
 
 bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d) {
   info = projectinfo{};
+  // A path that names nothing, or a FIFO or a device, is no instance file:
+  // said the way the tool says it of a word on its command line.
+  std::error_code e;
+  const std::filesystem::file_status s = std::filesystem::status(file, e);
+  if (!std::filesystem::is_regular_file(s) && !std::filesystem::is_directory(s)) {
+    d.set(failure::notfound, "not a file or folder");
+    return false;
+  }
   const inputformat &f = formatof(file);
   bool read = f.read(file.c_str(), p, info, d);
   info.firstnumber = f.firstnumber;

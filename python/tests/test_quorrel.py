@@ -4,7 +4,6 @@ every input kind, the errors, two threads at once, and the installed copy.
 ctest runs this file with the module of the build tree on PYTHONPATH and the
 paths of the tool and the build in the environment."""
 
-import errno
 import json
 import math
 import os
@@ -165,14 +164,9 @@ def test_a_project_built_in_memory_equals_its_project_file():
     assert (mine.npv, mine.starts, mine.iterations) == (theirs.npv, theirs.starts, theirs.iterations)
 
 
-def test_a_missing_file_raises_the_systems_reason(tmp_path):
-    with pytest.raises(ValueError) as e:
-        quorrel.read(tmp_path / "missing.gpr")
-    assert str(e.value) == f"{tmp_path / 'missing.gpr'}: {os.strerror(errno.ENOENT)}"
-
-
 # Files that cannot be used: read raises ValueError with the tool's message.
 BAD_FILES = [
+    ("missing.gpr", None),
     ("words.gpr", "3 0\n0 1 x\n"),
     ("misspelt.json", '{"activities": [{"id": 1, "duraton": 2}]}'),
 ]
@@ -181,7 +175,8 @@ BAD_FILES = [
 @pytest.mark.parametrize("name,text", BAD_FILES, ids=[b[0] for b in BAD_FILES])
 def test_a_bad_file_raises_the_tools_message(name, text, tmp_path):
     path = tmp_path / name
-    path.write_text(text)
+    if text is not None:
+        path.write_text(text)
     run = tool("solve", path)
     assert run.returncode == 1
     with pytest.raises(ValueError) as e:
