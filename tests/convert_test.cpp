@@ -221,7 +221,7 @@ const char *const smhead = "jobs (incl. supersource/sink ):  3\n"
 INSTANTIATE_TEST_SUITE_P(
     Cases, Faults,
     testing::Values(
-        fault{"missing_file", "", "", failure::notfound, "cannot open"},
+        fault{"missing_file", "", "", failure::notfound, "not a file or folder"},
         fault{"sch_ends_early", "a.sch", "1 0 0 0\n0 1 1 1 [0]\n1 1 1 2 [5]\n2 1 0\n0 1 0\n",
               failure::badfile, "line 6: the file ends where the activity number is expected"},
         fault{"sch_two_modes", "a.sch", "1 0 0 0\n0 2 1 1 [0]\n", failure::badfile,
