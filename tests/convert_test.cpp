@@ -258,13 +258,18 @@ TEST(Readers, AFifoOrAFolderIsNoFile) {
   tempdir dir;
   ASSERT_EQ(mkfifo((dir / "fifo.sch").c_str(), 0644), 0);
   fs::create_directory(dir / "folder.sm");
-  for (const char *name : {"fifo.sch", "folder.sm"}) {
+  // A FIFO is refused before it is opened, as the tool refuses the word; a
+  // folder reaches the reader, which does not read it.
+  const struct {
+    const char *name, *reason;
+  } cases[] = {{"fifo.sch", "not a file or folder"}, {"folder.sm", "cannot read the file"}};
+  for (const auto &c : cases) {
     project p(10);
     diagnosis d;
-    EXPECT_FALSE(readin(dir / name, p, d)) << name;
-    EXPECT_EQ(d.kind, failure::notfound) << name;
-    EXPECT_STREQ(d.reason, "cannot read the file") << name;
-    EXPECT_EQ(peekactivities(dir / name), -1) << name;
+    EXPECT_FALSE(readin(dir / c.name, p, d)) << c.name;
+    EXPECT_EQ(d.kind, failure::notfound) << c.name;
+    EXPECT_STREQ(d.reason, c.reason) << c.name;
+    EXPECT_EQ(peekactivities(dir / c.name), -1) << c.name;
   }
 }
 
