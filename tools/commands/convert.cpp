@@ -129,6 +129,46 @@ gprinstance asgpr(const project &p, const benchmarkresources &r, bool sch) {
   return g;
 }
 
+// The project file's text of `file`, read into `p` (which grows to hold it),
+// with drawn cash flows when pctneg >= 0; false, with a complaint, when it
+// cannot be read or said as a project file.
+bool projectof(const options &o, const std::string &file, int pctneg, std::unique_ptr<project> &p,
+               std::string &text) {
+  int capacity = capacityfor({file});
+  if (!p || p->maxact < capacity) p = std::make_unique<project>(capacity);
+  diagnosis d;
+  projectinfo info;
+  if (!readany(file, *p, info, d)) {
+    o.complain("%s: %s", file.c_str(), d.reason);
+    return false;
+  }
+  if (pctneg >= 0) {
+    cashrng g; // seed 0, as the program draws them
+    for (int i = 0; i < p->nract; ++i) drawcashflow(*p, g, i, pctneg, nullptr);
+  }
+  std::string why;
+  if (projecttext(*p, pctneg >= 0, text, why)) return true;
+  o.complain("%s: %s", file.c_str(), why.c_str());
+  return false;
+}
+
+// Writes `text` of `file` as `path`; a file there is replaced only with
+// `force`. False, with a complaint, when it is not written.
+bool writeproject(const options &o, const std::string &file, const fs::path &path,
+                  const std::string &text, bool force) {
+  std::error_code ec;
+  // A link counts as a file that is there, dangling or not: it is replaced
+  // itself, never written through.
+  if (!force && fs::exists(fs::symlink_status(path, ec))) {
+    o.complain("%s: is there already (--force replaces it)", path.string().c_str());
+    return false;
+  }
+  if (replacefile(path.string(), text)) return true;
+  o.complain("%s: cannot be written as %s: %s", file.c_str(), path.string().c_str(),
+             std::strerror(errno));
+  return false;
+}
+
 // Each file as a project file DIR/<name>.json; a name that two files share
 // gets -2, -3, ... A file already there is replaced only with --force.
 int toprojects(const options &o, const std::vector<std::string> &files, bool ok,
@@ -143,38 +183,14 @@ int toprojects(const options &o, const std::vector<std::string> &files, bool ok,
   std::set<std::string> taken;
   int written = 0;
   for (const std::string &file : files) {
-    int capacity = capacityfor({file});
-    if (!p || p->maxact < capacity) p = std::make_unique<project>(capacity);
-    diagnosis d;
-    projectinfo info;
-    if (!readany(file, *p, info, d)) {
-      o.complain("%s: %s", file.c_str(), d.reason);
-      ok = false;
-      continue;
-    }
-    if (pctneg >= 0) {
-      cashrng g; // seed 0, as the program draws them
-      for (int i = 0; i < p->nract; ++i) drawcashflow(*p, g, i, pctneg, nullptr);
-    }
-    std::string text, why;
-    if (!projecttext(*p, pctneg >= 0, text, why)) {
-      o.complain("%s: %s", file.c_str(), why.c_str());
+    std::string text;
+    if (!projectof(o, file, pctneg, p, text)) {
       ok = false;
       continue;
     }
     std::string base = instancename(file), name = base;
     for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k);
-    fs::path path = fs::path(out) / (name + ".json");
-    // A link counts as a file that is there, dangling or not: it is replaced
-    // itself, never written through.
-    if (!force && fs::exists(fs::symlink_status(path, ec))) {
-      o.complain("%s: is there already (--force replaces it)", path.string().c_str());
-      ok = false;
-      continue;
-    }
-    if (!replacefile(path.string(), text)) {
-      o.complain("%s: cannot be written as %s: %s", file.c_str(), path.string().c_str(),
-                 std::strerror(errno));
+    if (!writeproject(o, file, fs::path(out) / (name + ".json"), text, force)) {
       ok = false;
       continue;
     }
