@@ -75,21 +75,26 @@ struct layout {
 // An activity as the file names it: by a project file's id, else by its
 // number in the file.
 std::string activityof(const ganttchart &g, int i) {
-  if (g.ids != nullptr) return activitylabel(g.ids[i], i);
-  return std::to_string(i + g.firstnumber);
+  return g.info != nullptr ? activityname(*g.info, i) : std::to_string(i + 1);
+}
+
+// A project file's name of activity i, or "".
+std::string nameof(const ganttchart &g, int i) {
+  if (g.info == nullptr || g.info->name.empty()) return "";
+  return g.info->name[static_cast<std::size_t>(i)];
 }
 
 // An activity as its row names it: by the project file's name, else as the
 // file names it.
 std::string rowlabel(const ganttchart &g, int i) {
-  if (g.names != nullptr && !g.names[i].empty()) return g.names[i];
+  if (!nameof(g, i).empty()) return nameof(g, i);
   return activityof(g, i);
 }
 
 // An activity as its tooltip names it: as the file does, with its name.
 std::string tipname(const ganttchart &g, int i) {
   std::string s = activityof(g, i);
-  if (g.names != nullptr && !g.names[i].empty()) s += " (" + g.names[i] + ")";
+  if (!nameof(g, i).empty()) s += " (" + nameof(g, i) + ")";
   return s;
 }
 
@@ -445,9 +450,7 @@ ganttchart solvedchart(const std::string &name, const toolparams &shown, const p
                     .st = p.st.data(),
                     .earliest = u.earliest.data(),
                     .given = u.given,
-                    .ids = u.info.id.empty() ? nullptr : u.info.id.data(),
-                    .names = u.info.name.empty() ? nullptr : u.info.name.data(),
-                    .firstnumber = u.info.firstnumber,
+                    .info = &u.info,
                     .links = &links};
 }
 

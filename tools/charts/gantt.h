@@ -36,10 +36,10 @@ struct ganttchart {
   // each is a chain of lags from activity 0 and lies at or before its start.
   const int *earliest;
   bool given = false; // cash flows from the file, not drawn
-  // A project file's ids and names per index (nullptr for other files; an
-  // empty id is a dummy that the reader added); rows show the name, else the id.
-  const std::string *ids = nullptr, *names = nullptr;
-  int firstnumber = 1; // the number that another file gives its first activity
+  // What the file says of its activities: a project file's ids and names,
+  // else the number of its first activity; rows show the name, else the id or
+  // number (formats/activitylabel.h). nullptr: numbered from 1.
+  const projectinfo *info = nullptr;
   // The tree arcs tail -> head of the final schedule: the relations that hold
   // each activity where it is; drawn as arrows up to 300 activities.
   const std::vector<std::pair<int, int>> *links = nullptr;
