@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace quorrel {
 
@@ -13,7 +14,12 @@ loaded loadfile(const char *path, std::string &text, std::size_t limit) {
   std::filesystem::file_status status = std::filesystem::status(path, e);
   if (!e && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     return loaded::unreadable;
-  std::FILE *f = std::fopen(path, "rb");
+  // Closed on every way out, a string too large for memory included.
+  struct closer {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, closer> file(std::fopen(path, "rb"));
+  std::FILE *f = file.get();
   if (f == nullptr) return loaded::cannotopen;
   // The size only guides the first read; a file that grows meanwhile is read
   // to its end all the same.
@@ -32,7 +38,7 @@ loaded loadfile(const char *path, std::string &text, std::size_t limit) {
     }
     guess = guess > limit / 2 ? limit : 2 * guess;
   }
-  std::fclose(f);
+  file.reset();
   text.resize(got);
   if (failed) {
     text.clear();

@@ -18,7 +18,7 @@ namespace quorrel {
 struct blanktable {
   bool of[256] = {};
   constexpr blanktable() {
-    of[' '] = true;
+    of[static_cast<unsigned char>(' ')] = true;
     for (int c = '\t'; c <= '\r'; ++c) of[c] = true;
   }
 };
