@@ -38,7 +38,8 @@ struct scheduler {
   double interest;
   int n, nk, horizon = 0;
   std::vector<int> sucfirst, suchead, suclag, predfirst, predtail, predlag;
-  std::vector<int> es, ls, usage, queue;
+  std::vector<int> es, ls, usage, queue, releaseat;
+  std::vector<long long> chain;
   std::vector<char> queued, fixed;
 
   scheduler(const project &proj, double rate)
@@ -80,6 +81,7 @@ struct scheduler {
     ls.resize(n);
     queued.assign(n, 0);
     fixed.assign(n, 0);
+    releaseat.assign(n, -far);
   }
 
   bool usable() const { return horizon > 0; }
@@ -150,8 +152,6 @@ struct scheduler {
     return true;
   }
 
-  // One pass of the scheme over `order`; false with the activity that found
-  // no time in `stuck`.
   // The windows with only activity 0 fixed, at 0.
   void start() {
     std::fill(es.begin(), es.end(), -far);
@@ -161,9 +161,57 @@ struct scheduler {
     fix(0, 0);
   }
 
+  // After a pass found no time for j in its window: the first time j fits
+  // after the window's end, and the fixed activities whose maximal lags end
+  // the window there (their start less the longest chain of lags from j to
+  // them) get a release that late, so that the next pass starts them later
+  // and j's window reaches that time. False when nothing can move: no time
+  // fits at all, or only activity 0 (the deadline) ends the window.
+  bool release(int j) {
+    int fit = -1;
+    for (int t = std::max(es[j], 0); t + p.dur[j] <= horizon && fit < 0; ++t)
+      if (t > ls[j] && fits(j, t)) fit = t;
+    if (fit < 0) return false;
+    const long long none = -(1LL << 60);
+    chain.assign(static_cast<std::size_t>(n), none);
+    chain[j] = 0;
+    queue.assign(1, j);
+    for (std::size_t h = 0; h < queue.size(); ++h) {
+      const int u = queue[h];
+      queued[u] = 0;
+      for (int a = sucfirst[u]; a < sucfirst[u + 1]; ++a) {
+        const int v = suchead[a];
+        if (chain[u] + suclag[a] <= chain[v] || chain[u] + suclag[a] > far) continue;
+        chain[v] = chain[u] + suclag[a];
+        if (!queued[v]) {
+          queued[v] = 1;
+          queue.push_back(v);
+        }
+      }
+    }
+    bool moved = false;
+    for (int i = 1; i < n; ++i)
+      if (fixed[i] && i != j && chain[i] != none && es[i] - chain[i] == ls[j]) {
+        releaseat[i] = std::max(releaseat[i], es[i] + fit - ls[j]);
+        moved = true;
+      }
+    return moved;
+  }
+
+  // One pass of the scheme over `order`, each activity from its release on;
+  // false with the activity that found no time in `stuck` (-1 when the
+  // releases leave no schedule).
   bool generate(const std::vector<int> &order, const std::vector<int> &prefer, std::vector<int> &st,
                 int &stuck) {
     start();
+    stuck = -1;
+    for (int i = 1; i < n; ++i)
+      if (releaseat[i] > es[i]) {
+        es[i] = releaseat[i];
+        narrow(i);
+      }
+    for (int i = 0; i < n; ++i)
+      if (es[i] > ls[i]) return false;
     for (int j : order) {
       if (fixed[j]) continue;
       const int lo = std::max(es[j], 0), hi = std::min(ls[j], horizon - std::max(p.dur[j], 0));
@@ -314,14 +362,20 @@ bool resourceheuristic(nodenetwork &net, const std::vector<int> &prefer,
   auto attempt = [&](const std::vector<int> &list, const std::vector<int> &place) {
     std::vector<int> order = list;
     st.clear();
-    for (int pass = 0; pass < 2 * n + 2; ++pass) {
+    std::fill(g.releaseat.begin(), g.releaseat.end(), -far);
+    for (int pass = 0; pass < 4 * n + 4; ++pass) {
       if (std::chrono::steady_clock::now() >= until) return false;
       int stuck = -1;
       if (g.generate(order, place, st, stuck)) break;
-      // The activity that found no time goes first next pass.
+      st.clear();
+      // Start later what closes the window of the activity that found no
+      // time; where nothing can, that activity goes first next pass, and the
+      // releases start afresh.
+      if (stuck >= 0 && g.release(stuck)) continue;
+      std::fill(g.releaseat.begin(), g.releaseat.end(), -far);
+      if (stuck < 0) continue;
       order.erase(std::find(order.begin(), order.end(), stuck));
       order.insert(order.begin(), stuck);
-      st.clear();
     }
     if (st.empty()) return true;
     double value = npvof(p, st, net.interest);
