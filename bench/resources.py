@@ -68,6 +68,7 @@ def check(count):
     """The peer and the search against brute force on tiny projects."""
     rng = random.Random(1)
     agree = {"milp": 0, "search": 0}
+    infeasibles = 0
     with tempfile.TemporaryDirectory() as d:
         for k in range(count):
             path = os.path.join(d, f"t{k}.sch")
@@ -77,8 +78,11 @@ def check(count):
                             "--force"], capture_output=True, check=True)
             m = milp.load(os.path.join(d, f"t{k}.json"))
             milp.normalise(m)
-            dl = rng.randint(4, 9)
+            # From the earliest end without resources to a few units above it.
+            w = milp.windows(m, 1000)
+            dl = (w[0][m["end"]] if w else 5) + rng.randint(0, 6)
             best = milp.bruteforce(m, dl, 0.01, milp.windows, milp.npvof)
+            infeasibles += best is None
             status, npv, _, _ = milp.solve(m, dl, 0.01, 60)
             near = lambda a, b: a is not None and b is not None and abs(a - b) <= 1e-6 * max(1, abs(b))
             if (best is None and status == "infeasible") or (status == "optimal" and near(npv, best)):
@@ -94,8 +98,8 @@ def check(count):
             else:
                 print(f"the search disagrees with brute force on t{k}.sch at deadline {dl}: "
                       f"{row['status']} {row['npv']} against {best}")
-    print(f"brute force on {count} tiny projects: the MILP agrees on {agree['milp']}, "
-          f"the search on {agree['search']}\n")
+    print(f"brute force on {count} tiny projects ({infeasibles} of them without a schedule): "
+          f"the MILP agrees on {agree['milp']}, the search on {agree['search']}\n")
 
 
 def main():
@@ -114,8 +118,8 @@ def main():
     print(f"time limit {o.limit:g} s per instance, {o.jobs} instances at a time\n")
     print("| set | instances | proven optimal | proven infeasible | feasible | unknown "
           "| proven: max s | proven: mean s | open: mean gap | unsat reported feasible "
-          "| heuristic gap: mean | heuristic gap: max | check failed |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+          "| heuristic gap: mean | heuristic gap: max | check failed | all: max s |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     peers = []
     for name in o.sets:
         folder = os.path.join(sets, name)
@@ -138,7 +142,8 @@ def main():
               f"| {count('feasible')} | {count('unknown')} | {max(times, default=0):.3f} "
               f"| {mean(times):.4f} | {100 * mean(open_):.1f} % | {unsatfeasible} "
               f"| {100 * mean(hgap):.2f} % ({nohs} without a heuristic schedule) "
-              f"| {100 * max(hgap, default=0):.1f} % | {failed} |")
+              f"| {100 * max(hgap, default=0):.1f} % | {failed} "
+              f"| {max(float(r['seconds']) for r in rows):.3f} |")
         sys.stdout.flush()
         if o.milp:
             peers.append((name, rows))

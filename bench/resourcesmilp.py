@@ -181,9 +181,11 @@ def tinysch(rng, n=5):
         succ[j].append((n + 1, dur[j]))
     for i in range(1, n + 1):
         for j in range(1, n + 1):
-            if i != j and rng.random() < 0.15:
-                lag = rng.randint(-3, 3) if rng.random() < 0.3 else dur[i]
-                succ[i].append((j, lag))
+            # Precedences forward in index order; backward only maximal lags.
+            if i < j and rng.random() < 0.2:
+                succ[i].append((j, dur[i]))
+            elif i > j and rng.random() < 0.1:
+                succ[i].append((j, -rng.randint(dur[j], dur[j] + 4)))
     lines = [f"{n}\t{nres}\t0\t0"]
     for i in range(n + 2):
         s = succ[i]
