@@ -371,3 +371,23 @@ TEST(Resources, ToolSolvesWithResourcesOnlyWhenAsked) {
             std::string::npos)
       << over.err;
 }
+
+TEST(Resources, SameResultsAndNodesWithAnyJobs) {
+  const std::string sets = QUORREL_BENCHMARKS;
+  if (!std::filesystem::exists(sets + "/J10/PSP1.SCH")) GTEST_SKIP() << "no benchmark sets";
+  tempdir dir;
+  std::string files;
+  for (int k = 1; k <= 12; ++k) files += " " + sets + "/J10/PSP" + std::to_string(k) + ".SCH";
+  auto run = [&](int jobs) {
+    outcome o = runtool(dir.path, "solve" + files +
+                                      " --resources --deadline 40 --format csv --jobs " +
+                                      std::to_string(jobs) + " 2>/dev/null");
+    auto rows = csvrows(o.out);
+    for (auto &r : rows) r.erase("seconds");
+    return rows;
+  };
+  auto one = run(1);
+  ASSERT_EQ(one.size(), 12u);
+  EXPECT_EQ(run(3), one);
+  EXPECT_EQ(run(1), one);
+}
