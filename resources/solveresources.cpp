@@ -37,7 +37,7 @@
 // below it, so the depth is at most the number of pairs of activities that
 // share a resource, and the nodes held are at most that depth times the
 // largest |F| (|F| - 1). Besides, each node's choice of overload holds the
-// longest paths from at most 8 sets' activities while it chooses.
+// longest paths from at most 16 sets' activities while it chooses.
 #include "resources/solveresources.h"
 
 #include <algorithm>
@@ -64,6 +64,10 @@ const char *statusname(rcstatus s) {
 namespace {
 
 using clock = std::chrono::steady_clock;
+
+// Most overloads of a node weighed for its branching: on J20 and j30, 16
+// took fewer nodes and less time than 1, 3 or 8.
+constexpr std::size_t mostsets = 16;
 
 struct child {
   int tail, head; // the pair: tail ends before head starts
@@ -153,7 +157,7 @@ struct search {
     // none: d_i plus the longest chain from j back to i above 0, found here
     // without a solve. One overload that leaves none proves the node has no
     // schedule that meets the capacities.
-    const std::size_t tried = std::min<std::size_t>(overloads.size(), 8);
+    const std::size_t tried = std::min<std::size_t>(overloads.size(), mostsets);
     std::size_t pick = 0, fewest = 0;
     std::vector<char> cycle, bestcycle;
     froms.clear();
