@@ -58,6 +58,9 @@ constexpr int maxvalue = 100000;
 // Most activities that the program takes, the two dummies included; the tool
 // makes room for more when a file has them, and never for fewer.
 constexpr int programmaxact = 1000;
+// The help of quorrel, of quorrel-tool check and generate, both manual pages
+// and the README say the number in words: change them with it.
+static_assert(programmaxact == 1000, "the help texts and manual pages say 1000 activities");
 
 struct project {
   explicit project(int capacity = programmaxact);
