@@ -320,9 +320,12 @@ std::vector<instancefile> generated(int nract, int count, const fs::path &work) 
     testinstances::genparams gp;
     gp.nract = nract;
     instancefile f;
-    f.name = "generated " + std::to_string(nract) + " #" + std::to_string(k);
+    char name[64];
+    std::snprintf(name, sizeof name, "generated %d #%d", nract, k);
+    f.name = name;
     f.text = testinstances::generategpr(gp, static_cast<std::uint64_t>(k));
-    f.path = (work / ("G" + std::to_string(nract) + "-" + std::to_string(k) + ".gpr")).string();
+    std::snprintf(name, sizeof name, "G%d-%d.gpr", nract, k);
+    f.path = (work / name).string();
     std::ofstream(f.path) << f.text;
     out.push_back(std::move(f));
   }
