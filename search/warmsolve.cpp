@@ -16,13 +16,12 @@
 // Whether the cold solve would fail at its start (a cycle of positive length,
 // an earliest end after the deadline, an activity that tight arcs from
 // activity 0 do not reach) depends on the network and the deadline alone. It
-// is known without a relaxation from the marks when the network only gained
-// arcs or lags, or lost arcs that were not tight in the earliest starts: the
-// earliest starts then only rise, from the last ones (see knownstart). Else
-// warmsolve runs the cold solve's start itself, and its failure is the
-// answer. Whatever the warm path cannot finish (a repair that would move
-// activity 0, a group that nothing limits, a range left, a run limit) ends in
-// the cold solve, whose report is then the report.
+// is known without a relaxation from the marks when the earliest starts of
+// the new network follow from those of the last optimum's (knownstart: lowered
+// below the relations that went, raised from those that came). Else warmsolve
+// runs the cold solve's start itself, and its failure is the answer. Whatever the warm path cannot
+// finish (a repair that would move activity 0, a group that nothing limits, a range left, a run
+// limit) ends in the cold solve, whose report is then the report.
 //
 // Why it ends at the optimum. With x_i = exp(-interest * st_i) the problem is
 // a linear program, and a spanning tree of tight arcs with activity 0 at 0 is

@@ -5,6 +5,11 @@
 // counts the calls made while `counting` is set.
 #include <gtest/gtest.h>
 
+// The operator new below takes its memory from malloc, where the compiler
+// sees it: it then folds a vector's malloc and zero fill into calloc and
+// takes the sized delete that frees it for a mismatch, which it is not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -12,6 +17,7 @@
 #include "instance/earlystarts.h"
 #include "instance/readgpr.h"
 #include "search/search.h"
+#include "search/warmsolve.h"
 #include "testinstances.h"
 
 using namespace quorrel;
@@ -93,6 +99,48 @@ TEST(Solve, AllocatesNothingOnceTheInstanceIsRead) {
     EXPECT_EQ(allocations, 0);
     EXPECT_STREQ(solved ? "optimal" : describe(d.kind).status, c.ends) << d.reason;
   }
+}
+
+// Warm solves too, whatever the changes between them: relations added and
+// removed, cash flows and the deadline; the tables are sized before each.
+TEST(Solve, AllocatesNothingWhenWarm) {
+  using namespace testinstances;
+  testrng g(4);
+  shape sh;
+  sh.nract = 200;
+  sh.pctmax = 30;
+  instance x = randominstance(g, sh);
+  const std::size_t keep = x.rel.size();
+  project p(200);
+  searchstate s(200);
+  warmstart w(200);
+  int deadline = 0, solved = 0;
+  for (int step = 0; step < 300; ++step) {
+    const int what = g.below(4);
+    if (what == 0) {
+      x.rel.push_back({g.between(1, 197), g.between(2, 198), minimal, fs, 0});
+    } else if (what == 1 && x.rel.size() > keep) {
+      x.rel.pop_back();
+    } else if (what == 2) {
+      x.cf[g.between(1, 198)] = g.between(-500, 500);
+    } else {
+      deadline = g.between(0, 30);
+    }
+    load(p, x);
+    diagnosis d;
+    if (!earlystarts(p, d)) continue;
+    p.deadline = p.st[p.nract - 1] + deadline;
+    normlags(p);
+    s.fitarcs(p.nrarcs());
+    w.fitarcs(p.nrarcs());
+
+    allocations = 0;
+    counting = true;
+    solved += warmsolve(p, s, w, 0.01, d) ? 1 : 0;
+    counting = false;
+    EXPECT_EQ(allocations, 0) << "step " << step;
+  }
+  EXPECT_GT(solved, 0);
 }
 
 } // namespace

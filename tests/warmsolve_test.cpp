@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -205,9 +206,14 @@ void differential(int sequences, int steps, int maxact, std::uint64_t seed) {
 } // namespace
 
 TEST(WarmSolve, AgreesWithColdSolvesOverRandomChanges) {
+  // QUORREL_WARM_LARGE=SEQUENCES[,ACTIVITIES] for a long run: 200 changes each.
   const char *large = std::getenv("QUORREL_WARM_LARGE");
-  if (large != nullptr) differential(std::atoi(large), 200, 60, 11);
-  else differential(300, 30, 24, 5);
+  if (large == nullptr) {
+    differential(300, 30, 24, 5);
+    return;
+  }
+  const char *comma = std::strchr(large, ',');
+  differential(std::atoi(large), 200, comma != nullptr ? std::atoi(comma + 1) : 60, 11);
 }
 
 // Worked cases through the library, in each direction a group has to move:
