@@ -391,14 +391,13 @@ bool shiftgroup(project &p, const warmstart &w, int v, long long by) {
 }
 
 // A spanning tree of tight arcs for the repaired schedule: the last tree's
-// arcs that are still arcs of the network and still tight, then other tight
-// arcs that join two of the parts, then, for each part still apart from
-// activity 0's, a shift of the part as one block, in the direction its dcf
-// sum pays (either way when it is 0), by the least slack of the arcs that
-// bound it; that arc joins it. No shift lowers the NPV. False when a part
-// is bounded by no arc in a direction that pays or in any direction.
+// arcs that are still arcs of the network and still tight, then, for each
+// part apart from activity 0's, a shift of the part as one block, in the
+// direction its dcf sum pays (either way when it is 0), by the least slack of
+// the arcs that bound it (0 when one is tight); that arc joins it. No shift lowers the NPV. False
+// when a part is bounded by no arc in a direction that pays or in any direction.
 bool retree(project &p, const searchstate &s, warmstart &w, double interest, bool same, int &nt) {
-  const int n = p.nract, m = s.arcfirst[n];
+  const int n = p.nract;
   const int *st = p.st.data(), *first = s.arcfirst.data(), *head = s.archead.data();
   const int *lag = s.arclag.data(), *tail = s.arctail.data();
   auto tight = [&](int a) { return static_cast<long long>(st[tail[a]]) + lag[a] == st[head[a]]; };
@@ -428,29 +427,41 @@ bool retree(project &p, const searchstate &s, warmstart &w, double interest, boo
     w.tarc[nt++] = a;
   };
   for (int k = 0; k < kept; ++k) join(w.tarc[k]);
-  if (nt < n - 1)
-    for (int a = 0; a < m; ++a)
-      if (tight(a)) join(a);
-  int *mark = w.mark.data();
-  for (int from = 1; nt < n - 1;) {
-    while (findset(w, from) == findset(w, 0)) ++from;
-    const int r = findset(w, from);
-    double dsum = 0.0;
-    int chain = -1;
-    for (int i = n - 1; i >= 1; --i) {
-      mark[i] = findset(w, i) == r ? 1 : 0;
-      if (mark[i] == 0) continue;
-      dsum += marginal(p, w, i, interest);
-      w.gnext[i] = chain;
-      chain = i;
+  // Tight arcs join parts without moving anything.
+  const int m = s.arcfirst[n];
+  for (int a = 0; a < m && nt < n - 1; ++a)
+    if (tight(a)) join(a);
+  if (nt == n - 1) return true;
+  // The parts left, each as a chain of its members from its root.
+  int *chainfirst = w.best.data(), *chainlast = w.glast.data(), *next = w.gnext.data();
+  int *mark = w.mark.data(), *todo = w.cuts.data();
+  for (int i = 0; i < n; ++i) chainfirst[i] = -1;
+  int nrtodo = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    const int r = findset(w, i);
+    if (chainfirst[r] < 0) {
+      chainlast[r] = i;
+      if (r != findset(w, 0)) todo[nrtodo++] = r;
     }
-    mark[0] = 0;
+    next[i] = chainfirst[r];
+    chainfirst[r] = i;
+    mark[i] = 0;
+  }
+  while (nt < n - 1) {
+    if (nrtodo == 0) return false;
+    const int r = todo[--nrtodo];
+    if (findset(w, r) != r || r == findset(w, 0)) continue; // joined since
+    double dsum = 0.0;
+    for (int i = chainfirst[r]; i >= 0; i = next[i]) {
+      mark[i] = 1;
+      dsum += marginal(p, w, i, interest);
+    }
     int pick = -1;
     long long least = 0;
     for (int pass = 0; pass < 2 && pick < 0; ++pass) {
       const bool delay = (dsum >= 0.0) == (pass == 0);
       if (pass == 1 && dsum != 0.0) break; // the other way costs: nothing bounds a gain
-      for (int i = chain; i >= 0; i = w.gnext[i]) {
+      for (int i = chainfirst[r]; i >= 0; i = next[i]) {
         if (delay) {
           for (int a = first[i]; a < first[i + 1]; ++a) {
             if (mark[head[a]] != 0) continue;
@@ -468,8 +479,16 @@ bool retree(project &p, const searchstate &s, warmstart &w, double interest, boo
       }
       if (pick >= 0 && !delay) least = -least;
     }
-    if (pick < 0 || !shiftgroup(p, w, chain, least)) return false;
+    for (int i = chainfirst[r]; i >= 0; i = next[i]) mark[i] = 0;
+    if (pick < 0 || !shiftgroup(p, w, chainfirst[r], least)) return false;
+    // The part joins the one at the other end of the arc, chains and all.
+    const int ends = findset(w, tail[pick]), other = ends == r ? findset(w, head[pick]) : ends;
     join(pick);
+    const int into = findset(w, r);
+    const int from = into == r ? other : r;
+    next[chainlast[into]] = chainfirst[from];
+    chainlast[into] = chainlast[from];
+    if (into != findset(w, 0)) todo[nrtodo++] = into;
   }
   return true;
 }
