@@ -35,10 +35,10 @@ bool readunknown(const char *path, project &, projectinfo &, diagnosis &d);
 
 // The relations of an instance file, read again through the project's reader
 // (the tables keep the lags, not the relations that gave them).
-relationcount countgpr(const char *path, project &p, const projectinfo &) {
-  relationcount c;
+bool gprrelations(const char *path, project &p, std::vector<filerelation> &out) {
+  out.clear();
   numberreader &in = p.in;
-  if (!in.openfile(path)) return c;
+  if (!in.openfile(path)) return false;
   int nract = 0, nrres = 0, v = 0;
   in.next(nract);
   in.next(nrres);
@@ -54,12 +54,22 @@ relationcount countgpr(const char *path, project &p, const projectinfo &) {
       in.next(kind);
       in.next(type);
       in.next(lag);
-      ++c.total;
-      if (known(filekind(kind)) && known(filetype(type))) ++c.bykind[kind - 1][type - 1];
-      else ++c.other;
+      out.push_back({i, succ - 1, kind, type, lag});
     }
   }
   in.close();
+  return true;
+}
+
+relationcount countgpr(const char *path, project &p, const projectinfo &) {
+  relationcount c;
+  std::vector<filerelation> all;
+  if (!gprrelations(path, p, all)) return c;
+  for (const filerelation &r : all) {
+    ++c.total;
+    if (known(filekind(r.kind)) && known(filetype(r.type))) ++c.bykind[r.kind - 1][r.type - 1];
+    else ++c.other;
+  }
   return c;
 }
 
@@ -142,6 +152,20 @@ bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &
       utf16(head))
     d.set(failure::badfile, "%s", utf16text);
   return read;
+}
+
+bool filerelations(const std::string &file, project &p, std::vector<filerelation> &out) {
+  out.clear();
+  const fileformat f = formatof(file).format;
+  if (f == fileformat::gpr) return gprrelations(file.c_str(), p, out);
+  if (f != fileformat::sch && f != fileformat::sm) return false;
+  for (int i = 0; i < p.nract; ++i)
+    for (int k = 0; k < p.nrsuc(i); ++k)
+      out.push_back(f == fileformat::sch ? filerelation{i, p.suc(i)[k], number(lagkind::minimal),
+                                                        number(lagtype::ss), p.lag(i)[k]}
+                                         : filerelation{i, p.suc(i)[k], number(lagkind::minimal),
+                                                        number(lagtype::fs), 0});
+  return true;
 }
 
 int peekactivities(const std::string &file) { return formatof(file).peek(file.c_str()); }

@@ -29,6 +29,12 @@ struct relationcount {
   int other = 0;
 };
 
+// A relation as the file states it: from `tail` to `head` (indices), with the
+// file's numbers of its kind and type, which may be none that gives a lag.
+struct filerelation {
+  int tail, head, kind, type, lag;
+};
+
 struct inputformat {
   fileformat format;
   const char *extension; // with the dot, matched in any letter case; "" for other
@@ -57,6 +63,13 @@ const inputformat &formatof(const std::string &path);
 
 // Reads a file of any format, as its entry says; `info` is emptied first.
 bool readany(const std::string &file, project &p, projectinfo &info, diagnosis &d);
+
+// The relations of `file`, which has just been read into `p`, as the file
+// states them, in the order of its successor lists: a .gpr file's read again,
+// each arc of a .sch file a minimal start-to-start lag, of a .sm file a
+// finish-to-start lag 0. False for a project file, or when the file cannot be
+// read again.
+bool filerelations(const std::string &file, project &p, std::vector<filerelation> &out);
 
 // The activity count of `file`'s header, as its entry says; -1 when it
 // cannot be read (always for a file of no known format).

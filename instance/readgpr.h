@@ -20,31 +20,39 @@
 
 namespace quorrel {
 
+// The start-to-start lag that a relation from i to j gives, and the pair it
+// goes to: a minimal lag to i -> j, a maximal lag to the reverse pair j -> i.
+// False for another kind or type, which gives none.
+inline bool startlag(const project &p, int i, int j, lagkind kind, lagtype type, int lag,
+                     project::pairlag &out) {
+  if (kind == lagkind::minimal) {
+    switch (type) {
+    case lagtype::ss: out = {i, j, lag}; return true;                       // S_j >= S_i + L
+    case lagtype::sf: out = {i, j, lag - p.dur[j]}; return true;            // S_j + d_j >= S_i + L
+    case lagtype::fs: out = {i, j, lag + p.dur[i]}; return true;            // S_j >= S_i + d_i + L
+    case lagtype::ff: out = {i, j, lag - p.dur[j] + p.dur[i]}; return true; // F_j >= F_i + L
+    default: return false;
+    }
+  }
+  if (kind == lagkind::maximal) {
+    switch (type) {
+    case lagtype::ss: out = {j, i, -lag}; return true;                      // S_j <= S_i + L
+    case lagtype::sf: out = {j, i, p.dur[j] - lag}; return true;            // S_j + d_j <= S_i + L
+    case lagtype::fs: out = {j, i, -lag - p.dur[i]}; return true;           // S_j <= S_i + d_i + L
+    case lagtype::ff: out = {j, i, p.dur[j] - p.dur[i] - lag}; return true; // F_j <= F_i + L
+    default: return false;
+    }
+  }
+  return false;
+}
+
 // Turns one relation of activity i to successor j into a minimal start-to-start
 // lag and gives it to the matching pair (project::addlag): a minimal lag to
 // i -> j, a maximal lag to the reverse pair j -> i; other kinds and types give
 // nothing. Inline, as the readers call it once per relation.
 inline void addrelation(project &p, int i, int j, lagkind kind, lagtype type, int lag) {
-  int candidate = 0;
-  if (kind == lagkind::minimal) {
-    switch (type) {
-    case lagtype::ss: candidate = lag; break;                       // S_j >= S_i + L
-    case lagtype::sf: candidate = lag - p.dur[j]; break;            // S_j + d_j >= S_i + L
-    case lagtype::fs: candidate = lag + p.dur[i]; break;            // S_j >= S_i + d_i + L
-    case lagtype::ff: candidate = lag - p.dur[j] + p.dur[i]; break; // S_j + d_j >= S_i + d_i + L
-    default: return;
-    }
-    p.addlag(i, j, candidate);
-  } else if (kind == lagkind::maximal) {
-    switch (type) {
-    case lagtype::ss: candidate = -lag; break;                      // S_j <= S_i + L
-    case lagtype::sf: candidate = p.dur[j] - lag; break;            // S_j + d_j <= S_i + L
-    case lagtype::fs: candidate = -lag - p.dur[i]; break;           // S_j <= S_i + d_i + L
-    case lagtype::ff: candidate = p.dur[j] - p.dur[i] - lag; break; // S_j + d_j <= S_i + d_i + L
-    default: return;
-    }
-    p.addlag(j, i, candidate);
-  }
+  project::pairlag l;
+  if (startlag(p, i, j, kind, type, lag, l)) p.addlag(l.tail, l.head, l.value);
 }
 
 

@@ -373,7 +373,9 @@ void solvesasitssource(const std::string &source, const fs::path &dir) {
   cashrng g;
   for (int i = 0; i < b.nract; ++i) drawcashflow(b, g, i, t.pctneg, nullptr);
   std::string text, why;
-  ASSERT_TRUE(projecttext(b, true, text, why)) << why;
+  std::vector<quorrel::filerelation> relations;
+  ASSERT_TRUE(filerelations(source, b, relations));
+  ASSERT_TRUE(projecttext(b, relations, info.firstnumber, true, text, why)) << why;
   const std::string json = (dir / "converted.json").string();
   writefile(json, text);
   bool okb = loadinstance(json, t, b, ub, db);
@@ -437,6 +439,45 @@ TEST(ProjectFile, ConvertedInstancesSolveAsTheirSources) {
     }
     solvesasitssource(file, dir.path);
   }
+  // The benchmark formats and the examples, each relation of its own type.
+  const fs::path fixtures = fs::path(QUORREL_SOURCE_DIR) / "tests" / "fixtures" / "convert";
+  for (const char *name : {"net1.sm", "net10.sch", "NET2.SCH"})
+    solvesasitssource((fixtures / name).string(), dir.path);
+  for (int k = 1; k <= 22; ++k)
+    solvesasitssource(std::string(QUORREL_SOURCE_DIR) + "/examples/D" + std::to_string(k) + ".gpr",
+                      dir.path);
+}
+
+// A converted file keeps each relation as its source states it: a .sm
+// precedence is finish-to-start 0, a .sch arc start-to-start with its lag and
+// ids from 0, so that a planner who lengthens an activity in the project file
+// sees its successors wait for it.
+TEST(ProjectFile, ConvertKeepsTheSourcesRelationTypes) {
+  tempdir dir;
+  const fs::path fixtures = fs::path(QUORREL_SOURCE_DIR) / "tests" / "fixtures" / "convert";
+  outcome got = runtool(dir.path, "convert '" + (fixtures / "net1.sm").string() + "' '" +
+                                      (fixtures / "net10.sch").string() + "' --to json --out json");
+  ASSERT_EQ(got.status, 0) << got.err;
+  std::string sm = readfile(dir.path / "json" / "net1.json");
+  EXPECT_NE(sm.find("{\"from\": 2, \"to\": 4, \"type\": \"FS\", \"min\": 0}"), std::string::npos)
+      << sm;
+  EXPECT_EQ(sm.find("\"SS\""), std::string::npos) << sm;
+  const std::string sch = readfile(dir.path / "json" / "net10.json");
+  EXPECT_NE(sch.find("{\"from\": 1, \"to\": 2, \"type\": \"SS\", \"min\": 5}"), std::string::npos)
+      << sch;
+  EXPECT_NE(sch.find("\"start\": 0,\n  \"end\": 2\n"), std::string::npos) << sch;
+
+  // Job 2 (3 units, then job 4) made 10 units long: job 4 starts after it.
+  const std::string shorter = "{\"id\": 2, \"duration\": 3,",
+                    longer = "{\"id\": 2, \"duration\": 10,";
+  ASSERT_NE(sm.find(shorter), std::string::npos) << sm;
+  sm.replace(sm.find(shorter), shorter.size(), longer);
+  writefile(dir.path / "longer.json", sm);
+  got = runtool(dir.path, "solve longer.json --schedule --format csv");
+  ASSERT_EQ(got.status, 0) << got.err;
+  std::map<std::string, int> start;
+  for (const auto &r : csvrows(got.out)) start[r.at("activity")] = std::stoi(r.at("start"));
+  EXPECT_GE(start.at("4"), start.at("2") + 10) << got.out;
 }
 
 // The command itself: its files, and the line that counts the maximal lags
@@ -445,7 +486,8 @@ TEST(ProjectFile, ConvertWritesAProjectFilePerInstance) {
   tempdir dir;
   // Activity 2 bounds activity 3 from above, but 3 does not list 2: the lag
   // takes no part. Its relation still lists 3 under 2 a second time, and both
-  // arcs carry the pair's lag, so both are written.
+  // arcs carry the pair's lag, so both are written, each as the relation that
+  // gives it: finish-to-start, as the file states it.
   writefile(dir.path / "D1.gpr", "4 0\n0 1 2 1 1 0\n2 2 3 1 3 0 3 2 1 5\n1 1 4 1 3 0\n0 0\n");
   outcome got = runtool(dir.path, "convert D1.gpr --to json --out json --pctneg 100");
   EXPECT_EQ(got.status, 0) << got.err;
@@ -459,9 +501,9 @@ TEST(ProjectFile, ConvertWritesAProjectFilePerInstance) {
             "    {\"id\": 4, \"duration\": 0, \"cashflow\": 0}\n  ],\n"
             "  \"relations\": [\n"
             "    {\"from\": 1, \"to\": 2, \"type\": \"SS\", \"min\": 0},\n"
-            "    {\"from\": 2, \"to\": 3, \"type\": \"SS\", \"min\": 2},\n"
-            "    {\"from\": 2, \"to\": 3, \"type\": \"SS\", \"min\": 2},\n"
-            "    {\"from\": 3, \"to\": 4, \"type\": \"SS\", \"min\": 1}\n  ],\n"
+            "    {\"from\": 2, \"to\": 3, \"type\": \"FS\", \"min\": 0},\n"
+            "    {\"from\": 2, \"to\": 3, \"type\": \"FS\", \"min\": 0},\n"
+            "    {\"from\": 3, \"to\": 4, \"type\": \"FS\", \"min\": 0}\n  ],\n"
             "  \"start\": 1,\n  \"end\": 4\n}\n");
   EXPECT_EQ(runtool(dir.path, "convert D1.gpr --to json --out json").status, 1); // there already
 }

@@ -59,11 +59,12 @@ const char *const usagetext =
     "              files that are there already (without it, each is left alone\n"
     "              and named, and the exit status is 1)\n"
     "  --to json   write project files DIR/<name>.json instead, from .gpr, .sch\n"
-    "              and .sm files: ids are the activity numbers, start and end the\n"
-    "              first and the last activity, and each relation is a start-to-\n"
-    "              start minimal lag exactly as the program uses it (a maximal lag\n"
-    "              whose pair is not listed the other way takes no part, and is\n"
-    "              left out); solving the file gives what solving its source gives\n"
+    "              and .sm files: ids are the file's activity numbers, start and\n"
+    "              end the first and the last activity, and each relation is as\n"
+    "              the source states it (a .sm precedence finish-to-start 0, a\n"
+    "              .sch arc start-to-start; a maximal lag whose pair is not listed\n"
+    "              the other way takes no part, and is left out); solving the file\n"
+    "              gives what solving its source gives\n"
     "  --pctneg N  with --to json: the drawn cash flows too, N percent negative\n"
     "  -h, --help  this text\n"
     "\n"
@@ -146,8 +147,13 @@ bool projectof(const options &o, const std::string &file, int pctneg, std::uniqu
     cashrng g; // seed 0, as the program draws them
     for (int i = 0; i < p->nract; ++i) drawcashflow(*p, g, i, pctneg, nullptr);
   }
+  std::vector<filerelation> relations;
+  if (!filerelations(file, *p, relations)) {
+    o.complain("%s: cannot be read again for its relations", file.c_str());
+    return false;
+  }
   std::string why;
-  if (projecttext(*p, pctneg >= 0, text, why)) return true;
+  if (projecttext(*p, relations, info.firstnumber, pctneg >= 0, text, why)) return true;
   o.complain("%s: %s", file.c_str(), why.c_str());
   return false;
 }
