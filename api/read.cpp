@@ -21,7 +21,7 @@ toolparams paramsof(const ReadOptions &o, bool givesvalues) {
   if (o.cashflow_seed < 0) outside("cashflow_seed", "0..2147483647");
   if (o.deadline && (*o.deadline < -maxdeadline || *o.deadline > maxdeadline))
     outside("the deadline", "-10000000..10000000");
-  if (o.deadline_offset < -maxoffset || o.deadline_offset > maxoffset)
+  if (o.deadline_offset && (*o.deadline_offset < -maxoffset || *o.deadline_offset > maxoffset))
     outside("deadline_offset", "-1000000..1000000");
   if (o.interest && !(*o.interest >= -maxinterest && *o.interest <= maxinterest))
     outside("the interest rate", "-10..10");
@@ -35,7 +35,8 @@ toolparams paramsof(const ReadOptions &o, bool givesvalues) {
   t.cashflows = o.cashflows;
   t.fixeddeadline = o.deadline.has_value();
   t.deadline = o.deadline.value_or(0);
-  t.offset = o.deadline_offset;
+  t.fixedoffset = o.deadline_offset.has_value();
+  t.offset = o.deadline_offset.value_or(0);
   t.fixedinterest = o.interest.has_value();
   t.interest = o.interest.value_or(0.01);
   return t;
@@ -127,8 +128,7 @@ std::optional<Project> read(const std::string &path, const ReadOptions &options,
   }
   m.model.hasinterest = true;
   m.model.interest = m.u.interest;
-  m.model.hasdeadline = t.fixeddeadline || m.u.info.hasdeadline;
-  m.model.deadline = t.fixeddeadline ? t.deadline : m.u.info.hasdeadline ? m.u.info.deadline : 0;
+  m.model.hasdeadline = fixeddeadline(t, m.u.info, m.model.deadline);
   m.offset = t.offset;
   m.nextid = static_cast<int>(m.model.rel.size());
   for (int id = 0; id < m.nextid; ++id) m.relid.push_back(id);

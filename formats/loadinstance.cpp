@@ -49,6 +49,12 @@ std::string instancename(const std::string &path) {
   return std::filesystem::path(path).stem().string();
 }
 
+bool fixeddeadline(const toolparams &t, const projectinfo &info, int &deadline) {
+  const bool fixed = t.fixeddeadline || (info.hasdeadline && !t.fixedoffset);
+  deadline = t.fixeddeadline ? t.deadline : fixed ? info.deadline : 0;
+  return fixed;
+}
+
 namespace {
 
 bool prepared(const std::string &file, const toolparams &t, project &p, instancesetup &u,
@@ -65,8 +71,7 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
     return false;
   u.interest = t.fixedinterest ? t.interest : u.info.hasinterest ? u.info.interest : t.interest;
   // The offset is taken from the earliest end as read, whatever the deadline.
-  w.fixeddeadline = t.fixeddeadline || (u.info.hasdeadline && !t.fixedoffset);
-  w.deadline = t.fixeddeadline ? t.deadline : u.info.deadline;
+  w.fixeddeadline = fixeddeadline(t, u.info, w.deadline);
   w.offset = t.offset;
   w.marks = formatof(file).marks;
   w.normalised = true;

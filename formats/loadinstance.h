@@ -64,6 +64,12 @@ std::string instancename(const std::string &path);
 // of positive length leaves no schedule, lags push activity 0 past 0, or the
 // earliest end does not come from activity 0 (endfromzero); a deadline before
 // the earliest end is left for the caller.
+// The deadline rule of every command and of the library: --deadline holds;
+// else a project file's own deadline, unless --deadline-offset is given; else
+// the earliest end as read plus the offset. True, with `deadline`, when a
+// fixed deadline holds.
+bool fixeddeadline(const toolparams &t, const projectinfo &info, int &deadline);
+
 bool prepareinstance(const std::string &file, const toolparams &t, project &p, instancesetup &u,
                      diagnosis &d);
 

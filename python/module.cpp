@@ -74,7 +74,7 @@ bool ispath(const py::object &o) {
 
 pyproject readproject(const py::object &path, long long pctneg, long long seed,
                       const py::object &cashflows, std::optional<long long> deadline,
-                      long long offset, std::optional<double> interest) {
+                      std::optional<long long> offset, std::optional<double> interest) {
   ReadOptions o;
   o.pctneg = whole(pctneg, "pctneg");
   o.cashflow_seed = whole(seed, "cashflow_seed");
@@ -462,7 +462,7 @@ always solves from the start. The interpreter lock is released meanwhile.)")
 
   m.def("read", &readproject, py::arg("path"), py::arg("pctneg") = 50, py::arg("cashflow_seed") = 0,
         py::arg("cashflows") = py::none(), py::arg("deadline") = py::none(),
-        py::arg("deadline_offset") = 0, py::arg("interest") = py::none(),
+        py::arg("deadline_offset") = py::none(), py::arg("interest") = py::none(),
         R"(Reads a project from any file that `quorrel-tool solve` reads, with its options.
 
 path: a .gpr, .sch or .sm instance file or a .json project file (str or
@@ -475,8 +475,8 @@ pctneg, cashflow_seed: the percentage of negative cash flows and the seed
 of the drawn ones. cashflows: given cash flows instead, a CSV file of lines
 "activity,cashflow" (activities numbered as in the file) or a sequence of
 one number per activity. deadline: the end starts by this time; else the
-earliest end plus deadline_offset (a project file's own deadline holds
-over the offset). interest: the rate; else the project file's, else 0.01.
+earliest end plus deadline_offset (None: 0, and a project file's own
+deadline holds; given, the offset holds over it, as in quorrel-tool). interest: the rate; else the project file's, else 0.01.
 
 ValueError, with quorrel-tool's message, when the file cannot be used.)");
 }

@@ -335,9 +335,8 @@ TEST(LibraryInMemory, EqualsTheSameProjectFile) {
   }
   std::map<std::string, toolrow> rows;
   // The tool takes the offset of the run. A file with a deadline of its own
-  // is solved without one: given, --deadline-offset would hold over the file's
-  // deadline, where the library's deadline_offset, which always has a value,
-  // does not.
+  // is solved without one, so that its deadline holds, as it does for the
+  // library when no offset is given.
   for (int offset = -1; offset <= 6; ++offset) {
     std::string some;
     for (std::size_t k = 0; k < models.size(); ++k)
@@ -359,7 +358,7 @@ TEST(LibraryInMemory, EqualsTheSameProjectFile) {
     EXPECT_EQ(built.verify(), r.status == Status::optimal);
 
     quorrel::ReadOptions o;
-    o.deadline_offset = models[k].offset;
+    if (!models[k].deadline) o.deadline_offset = models[k].offset;
     quorrel::Failure failure;
     std::optional<quorrel::Project> p = quorrel::read((dir.path / name).string(), o, failure);
     ASSERT_TRUE(p) << failure.text;

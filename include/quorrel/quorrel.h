@@ -64,7 +64,8 @@ struct ReadOptions {
   std::string cashflows;               // a CSV file of "activity,cashflow", or ""
   std::vector<double> cashflow_values; // one per activity, or empty
   std::optional<int> deadline;         // the end starts by this time
-  int deadline_offset = 0;             // else the earliest end plus this
+  std::optional<int> deadline_offset;  // else the earliest end plus this (0 when not given);
+                                       // given, it holds over a project file's deadline
   std::optional<double> interest;      // else the project file's, else 0.01
 };
 

@@ -119,6 +119,7 @@ READS = [
     ("tests/fixtures/convert/net1.sm", {"deadline": 15, "interest": 0.05},
      ["--deadline", "15", "--interest", "0.05"]),
     ("examples/house.json", {}, []),
+    ("examples/house.json", {"deadline_offset": 30}, ["--deadline-offset", "30"]),
     ("examples/D21.gpr", {"cashflows": "costs.csv", "deadline": 12},
      ["--cashflows", "costs.csv", "--deadline", "12"]),
 ]
