@@ -249,3 +249,74 @@ TEST(ToolCheckFiles, ReadsTheBenchmarkFormat) {
 }
 
 } // namespace
+
+namespace {
+
+// A project file with its start s and end e given, in which x and y follow s
+// but lead nowhere: only the end's deadline would hold them back.
+std::string apart(const char *xcf, const char *ycf, const char *more = "") {
+  return std::string(R"({"activities": [{"id": "s", "duration": 0},
+    {"id": "a", "duration": 2, "cashflow": 100}, {"id": "e", "duration": 0},
+    {"id": "x", "duration": 3, "cashflow": )") +
+         xcf + R"(}, {"id": "y", "duration": 1, "cashflow": )" + ycf + R"(}],
+    "relations": [{"from": "s", "to": "a"}, {"from": "a", "to": "e"},
+                  {"from": "s", "to": "x"}, {"from": "x", "to": "y"}],
+    "start": "s", "end": "e")" +
+         more + "}";
+}
+
+struct agreecase {
+  const char *name;
+  std::string content; // of p.json, or "" for no such file
+  const char *status;  // that solve gives, and check's verdict with it
+};
+
+void PrintTo(const agreecase &c, std::ostream *os) { *os << c.name; }
+
+class CheckAgreesWithSolve : public testing::TestWithParam<agreecase> {};
+
+TEST_P(CheckAgreesWithSolve, OnTheStatus) {
+  const agreecase &c = GetParam();
+  tempdir dir;
+  if (!c.content.empty()) writefile(dir.path / "p.json", c.content);
+  outcome solved = runtool(dir.path, "solve p.json --format csv 2>/dev/null");
+  std::vector<std::map<std::string, std::string>> rows = csvrows(solved.out);
+  ASSERT_EQ(rows.size(), 1u) << solved.out;
+  EXPECT_EQ(rows[0].at("status"), c.status);
+  outcome checked = check(dir.path, "p.json");
+  const std::string verdict = parse(checked.out)["p.json"]["verdict"];
+  const std::string word = std::string("cannot be solved: ") + c.status;
+  if (std::string(c.status) == "optimal") EXPECT_EQ(verdict, "ready to solve") << checked.out;
+  else EXPECT_TRUE(verdict == word || verdict.rfind(word + " (", 0) == 0) << checked.out;
+  EXPECT_EQ(checked.status, solved.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAgreesWithSolve,
+    testing::Values(
+        agreecase{"ApartAndDelayPays", apart("-50", "-5"), "unbounded"},
+        agreecase{"ApartAndDelayPaysAtANegativeRate", apart("50", "0", R"(, "interest": -0.01)"),
+                  "unbounded"},
+        agreecase{"ApartAndDelayLoses", apart("50", "5"), "optimal"},
+        agreecase{"FollowerLosesByADelayThatGainsNothing", apart("0", "5"), "optimal"},
+        agreecase{"DeadlineTooEarly", apart("50", "5", R"(, "deadline": 1)"), "infeasible"},
+        agreecase{"PositiveCycle",
+                  R"({"activities": [{"id": "a", "duration": 1}, {"id": "b", "duration": 1}],
+                      "relations": [{"from": "a", "to": "b", "min": 1},
+                                    {"from": "b", "to": "a", "min": 1}]})",
+                  "infeasible"},
+        agreecase{"NotJson", "{", "bad file"}, agreecase{"Missing", "", "not found"}),
+    [](const testing::TestParamInfo<agreecase> &tp) { return std::string(tp.param.name); });
+
+// The activities that do not reach the end are named, by their ids.
+TEST(ToolCheck, NamesTheActivitiesThatDoNotReachTheEnd) {
+  tempdir dir;
+  writefile(dir.path / "p.json", apart("-50", "5"));
+  outcome checked = check(dir.path, "p.json");
+  EXPECT_EQ(parse(checked.out)["p.json"]["not reaching the end"], "2: x, y") << checked.out;
+  // Mixed: delaying x alone is not possible, y follows it and loses; only the
+  // search says whether the pair is worth delaying.
+  EXPECT_EQ(parse(checked.out)["p.json"]["verdict"], "ready to solve") << checked.out;
+}
+
+} // namespace

@@ -28,16 +28,17 @@ void usage(std::FILE *to) {
       "\n"
       "Reports on each instance without solving it: its size, its relations by kind and\n"
       "type, maximal lags that take no part because the pair is not listed the other way,\n"
-      "activities not reached from the start activity, successors of the end activity,\n"
-      "cycles of positive length, and whether the deadline can be met: T, else the\n"
-      "earliest end plus N when given, else a project file's, else the earliest end\n"
-      "(an option holds over the file's deadline, as standard error then says).\n"
-      "Activities are numbered as in the file, from 1; those of a project file are\n"
-      "named by their ids, and the start and end that its reader adds by \"(start)\"\n"
-      "and \"(end)\". FILE may be a D<n>.gpr, .sch, .sm or .json project file; a folder\n"
-      "gives its files of these kinds in natural order (D1, D2, ..., D10). A file of more\n"
-      "than the 1000 activities that quorrel takes is said to be one for quorrel-tool\n"
-      "solve.\n"
+      "activities not reached from the start activity, activities that do not reach the\n"
+      "end (unbounded when delaying one and all that follow it pays), successors of the\n"
+      "end activity, cycles of positive length, and whether the deadline can be met: T,\n"
+      "else the earliest end plus N when given, else a project file's, else the earliest\n"
+      "end (an option holds over the file's deadline, as standard error then says).\n"
+      "Activities are numbered as in the file (from 1, a .sch file's from 0); those of a\n"
+      "project file are named by their ids, and the start and end that its reader adds\n"
+      "by \"(start)\" and \"(end)\". FILE may be a D<n>.gpr, .sch, .sm or .json project\n"
+      "file; a folder gives its files of these kinds in natural order (D1, D2, ..., D10).\n"
+      "A file of more than the 1000 activities that quorrel takes is said to be one for\n"
+      "quorrel-tool solve.\n"
       "\n"
       "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
 }
@@ -151,6 +152,62 @@ void reportreach(const project &p, const instancesetup &u) {
   line(label.c_str(), firstitems(unreached));
 }
 
+// The activities from which no chain of arcs leads to the end: nothing but the
+// deadline of the end holds them back, so they and all that follow them may
+// be delayed by any amount. When that pays for all that follow one of them (a
+// negative cash flow at a positive rate, a positive one at a negative rate,
+// none the other way), no schedule is best: the search finds no arc that
+// limits the delay. Returns such an activity, or -1.
+int reportendreach(const project &p, const instancesetup &u) {
+  const int n = p.nract;
+  std::vector<std::vector<int>> into(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < p.nrsuc(i); ++k)
+      if (p.lag(i)[k] != nolag) into[static_cast<std::size_t>(p.suc(i)[k])].push_back(i);
+  std::vector<char> reaches(static_cast<std::size_t>(n), 0);
+  std::vector<int> stack{n - 1};
+  reaches[static_cast<std::size_t>(n - 1)] = 1;
+  while (!stack.empty()) {
+    const int j = stack.back();
+    stack.pop_back();
+    for (int i : into[static_cast<std::size_t>(j)])
+      if (!reaches[static_cast<std::size_t>(i)]) {
+        reaches[static_cast<std::size_t>(i)] = 1;
+        stack.push_back(i);
+      }
+  }
+  std::vector<std::string> apart;
+  for (int i = 0; i < n; ++i)
+    if (!reaches[static_cast<std::size_t>(i)]) apart.push_back(named(u, i));
+  line("not reaching the end", firstitems(apart));
+
+  auto pays = [&](int i) { return u.interest * p.cf[i] < 0; };
+  auto loses = [&](int i) { return u.interest * p.cf[i] > 0; };
+  std::vector<char> seen(static_cast<std::size_t>(n));
+  for (int a = 0; a < n; ++a) {
+    if (reaches[static_cast<std::size_t>(a)] || !pays(a)) continue;
+    // All that follows a: it moves with a, and none of it may lose.
+    std::fill(seen.begin(), seen.end(), 0);
+    seen[static_cast<std::size_t>(a)] = 1;
+    stack.assign(1, a);
+    bool paying = true;
+    while (paying && !stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      if (loses(i)) paying = false;
+      for (int k = 0; k < p.nrsuc(i); ++k) {
+        const int j = p.suc(i)[k];
+        if (p.lag(i)[k] != nolag && !seen[static_cast<std::size_t>(j)]) {
+          seen[static_cast<std::size_t>(j)] = 1;
+          stack.push_back(j);
+        }
+      }
+    }
+    if (paying) return a;
+  }
+  return -1;
+}
+
 // The earliest starts once the lags are normalised, as the search begins: a
 // cycle of positive length, else the earliest end and whether the deadline
 // can be met. `rawend` is the earliest end as read.
@@ -204,12 +261,20 @@ bool checkfile(const std::string &file, const toolparams &t, project &p, searchs
   }
   const int rawend = p.st[p.nract - 1];
   reportreach(p, u);
+  const int unbound = reportendreach(p, u);
   reportearliest(p, s, u, rawend, d);
 
   // The verdict is that of the steps before the search.
   resetsearch(p, s);
   if (!buildtree(p, s, d)) {
     nameactivities(u.info, d);
+    cannotsolve(d);
+    return false;
+  }
+  if (unbound >= 0) {
+    const char *quote = u.info.id.empty() ? "" : "\"";
+    d.set(failure::unbounded, "activity %s%s%s does not reach the end, and delaying it pays", quote,
+          named(u, unbound).c_str(), quote);
     cannotsolve(d);
     return false;
   }
