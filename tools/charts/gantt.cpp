@@ -381,12 +381,24 @@ constexpr double profileband = 76;
 void addprofiles(std::string &svg, const ganttchart &g, const layout &l, double top) {
   const project &p = *g.resources;
   for (int k = 0; k < p.nrren; ++k) {
-    std::vector<int> use(static_cast<std::size_t>(l.t1 - l.t0), 0);
+    // The profile as its steps: the use changes only where an activity
+    // starts or finishes.
+    std::vector<std::pair<long long, int>> change;
     for (int i = 0; i < g.nract; ++i)
-      for (long long t = g.st[i]; t < g.st[i] + g.dur[i]; ++t)
-        if (t >= l.t0 && t < l.t1) use[static_cast<std::size_t>(t - l.t0)] += p.demand(i, k);
+      if (g.dur[i] > 0 && p.demand(i, k) != 0) {
+        change.push_back({g.st[i], p.demand(i, k)});
+        change.push_back({static_cast<long long>(g.st[i]) + g.dur[i], -p.demand(i, k)});
+      }
+    std::sort(change.begin(), change.end());
+    std::vector<std::pair<long long, int>> steps; // from this time on, this use
+    int now = 0;
+    for (std::size_t c = 0; c < change.size(); ++c) {
+      now += change[c].second;
+      if (c + 1 == change.size() || change[c + 1].first != change[c].first)
+        steps.push_back({change[c].first, now});
+    }
     int peak = std::max(1, p.cap[k]);
-    for (int u : use) peak = std::max(peak, u);
+    for (const auto &[t, u] : steps) peak = std::max(peak, u);
     const double y0 = top + k * profileband + 14, h = profileband - 26;
     auto y = [&](int v) { return y0 + h - h * v / peak; };
     std::string name = g.resourcenames != nullptr && k < static_cast<int>(g.resourcenames->size())
@@ -400,9 +412,10 @@ void addprofiles(std::string &svg, const ganttchart &g, const layout &l, double 
            y0 + h, l.x(l.t1), y0 + h);
     std::string path;
     svgadd(path, "M%.2f,%.2f", l.x(l.t0), y(0));
-    for (long long t = l.t0; t < l.t1; ++t) {
-      const int v = use[static_cast<std::size_t>(t - l.t0)];
-      svgadd(path, " L%.2f,%.2f L%.2f,%.2f", l.x(t), y(v), l.x(t + 1), y(v));
+    int level = 0;
+    for (const auto &[t, u] : steps) {
+      svgadd(path, " L%.2f,%.2f L%.2f,%.2f", l.x(t), y(level), l.x(t), y(u));
+      level = u;
     }
     svgadd(path, " L%.2f,%.2f Z", l.x(l.t1), y(0));
     svgadd(svg, "<path d=\"%s\" fill=\"#9ecae1\" stroke=\"#3182bd\"/>\n", path.c_str());
