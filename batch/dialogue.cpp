@@ -153,10 +153,19 @@ void readparameters(run &r) {
   std::strcpy(r.basename, "D");
   r.firstprob = askint(r.screen, "\n Number of first problem : ", "Number of first problem",
                        INT_MIN, INT_MAX);
-  r.lastprob = askint(r.screen, "\n Number of last problem : ", "Number of last problem", INT_MIN,
-                      INT_MAX);
+  // An empty range would read nothing and look like a finished run.
+  for (;;) {
+    r.lastprob = askint(r.screen, "\n Number of last problem : ", "Number of last problem", INT_MIN,
+                        INT_MAX);
+    if (r.lastprob >= r.firstprob) break;
+    char why[96];
+    std::snprintf(why, sizeof why,
+                  "the range is empty: the last problem comes before the first, %d", r.firstprob);
+    refuse(r.screen, "Number of last problem", why);
+  }
+  // Outside 0..100 every instance would get the wrong mix of signs.
   r.pctneg = askint(r.screen, "\n Percentage negative cash flows (e.g. 50) : ",
-                    "Percentage negative cash flows", INT_MIN, INT_MAX);
+                    "Percentage negative cash flows", 0, 100);
   r.dlextra = askint(r.screen,
                      "\n Deadline (expressed as number of time units above critical path ) : ",
                      "Deadline", -maxoffset, maxoffset);

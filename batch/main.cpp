@@ -6,6 +6,7 @@
 
 #include "batch/arguments.h"
 #include "batch/dialogue.h"
+#include "batch/readinstance.h"
 #include "batch/reports.h"
 #include "batch/solvebatch.h"
 #include "batch/stops.h"
@@ -25,6 +26,13 @@ int main(int argc, char **argv) {
   const int workers = workercount();
 
   readparameters(r);
+  // A run in the wrong folder must not replace the records of an earlier run
+  // with lines of files not found.
+  if (!anyinstance(r)) {
+    r.screen.flush();
+    reportnoneread(r, true);
+    return 1;
+  }
   catchstops();
   initoutput(r);
   r.listing.print("\nPercentage negative cash flows : %d \nDeadline (number of time units above "
@@ -56,7 +64,7 @@ int main(int argc, char **argv) {
   // A run in which no file of the range could be read was most likely started
   // in the wrong folder; it must not look like a success.
   const bool noneread = r.firstprob <= r.lastprob && r.nrfound == 0;
-  if (noneread) reportnoneread(r);
+  if (noneread) reportnoneread(r, false);
   if (!r.listing.close()) fileerror("info.out", r.listing.error);
   releasestops();
   r.screen.print("\n\n Quorrel 1.0, net present value scheduling with generalized precedence "

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "batch/reports.h"
+#include "instance/loadfile.h"
 #include "instance/prepare.h"
 #include "instance/readgpr.h"
 
@@ -14,6 +16,16 @@ void reportreason(run &r, const char *reason) {
   std::fflush(r.console); // the console line so far comes first
   r.reasonat = std::ftell(r.console);
   std::fprintf(r.errors, "%s%d.gpr: %s\n", r.basename, r.prob, reason);
+}
+
+bool anyinstance(const run &r) {
+  std::string head;
+  for (long long n = r.firstprob; n <= r.lastprob; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%lld.gpr", r.basename, n);
+    if (loadfile(name, head, 0) != loaded::cannotopen) return true;
+  }
+  return false;
 }
 
 int readinstance(run &r, project &p) {

@@ -49,16 +49,17 @@ void reportstatistics(run &r) {
   if (!out.close()) fileerror(r.outname, out.error);
 }
 
-void reportnoneread(const run &r) {
+void reportnoneread(const run &r, bool untouched) {
   std::error_code e;
   const std::string folder = std::filesystem::current_path(e).string();
   std::fflush(stdout);
+  const char *files = untouched ? "; output.txt and info.out are left as they were" : "";
   if (r.firstprob == r.lastprob)
-    std::fprintf(stderr, "\nquorrel: %s%d.gpr cannot be read in %s\n", r.basename, r.firstprob,
-                 folder.c_str());
+    std::fprintf(stderr, "\nquorrel: %s%d.gpr cannot be read in %s%s\n", r.basename, r.firstprob,
+                 folder.c_str(), files);
   else
-    std::fprintf(stderr, "\nquorrel: not one of %s%d.gpr to %s%d.gpr can be read in %s\n",
-                 r.basename, r.firstprob, r.basename, r.lastprob, folder.c_str());
+    std::fprintf(stderr, "\nquorrel: not one of %s%d.gpr to %s%d.gpr can be read in %s%s\n",
+                 r.basename, r.firstprob, r.basename, r.lastprob, folder.c_str(), files);
 }
 
 } // namespace quorrel

@@ -28,7 +28,8 @@ void reportstatistics(run &r);
 void computestatistics(run &r);
 
 // The line on standard error for a run in which not one instance file of the
-// range could be read: the range and the folder.
-void reportnoneread(const run &r);
+// range could be read: the range and the folder, and with `untouched` that
+// the files of the run were left as they were.
+void reportnoneread(const run &r, bool untouched);
 
 } // namespace quorrel

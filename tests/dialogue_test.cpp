@@ -43,6 +43,12 @@ const badanswer badanswers[] = {
      "the answer must lie from -2147483648 to 2147483647"},
     {"PercentageDecimal", "1\n1\n1.5\n0\n0.01\n", "Percentage negative cash flows",
      "a whole number is expected"},
+    {"PercentageAbove100", "1\n1\n150\n0\n0.01\n", "Percentage negative cash flows",
+     "the answer must lie from 0 to 100"},
+    {"PercentageNegative", "1\n1\n-5\n0\n0.01\n", "Percentage negative cash flows",
+     "the answer must lie from 0 to 100"},
+    {"LastBeforeFirst", "5\n4\n50\n3\n0.01\n", "Number of last problem",
+     "the range is empty: the last problem comes before the first, 5"},
     {"EndsAfterTwoAnswers", "1\n1\n", "Percentage negative cash flows",
      "the input ended before this answer"},
     {"DeadlineAboveOneMillion", "1\n1\n50\n1000001\n0.01\n", "Deadline",
@@ -105,17 +111,43 @@ TEST(Dialogue, DeadlineOffsetsOfOneMillionAreAccepted) {
   EXPECT_EQ(readfile(dir.work() / "output.txt").rfind("\n    1    no feasible schedule", 0), 0u);
 }
 
-// A loop that counts up to the largest int must still end (with status 1:
-// neither file is there).
+// A loop that counts up to the largest int must still end: with status 1, as
+// neither file is there, and without making output.txt or info.out; with one
+// file there, the run writes its records.
 TEST(Dialogue, LastNumberMayBeTheLargestInt) {
   rundir dir;
   outcome r = runquorrel(dir, "2147483646\n2147483647\n50\n0\n0.01\n");
   ASSERT_FALSE(r.hung);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(readfile(dir.work() / "output.txt"),
-            "\n2147483646    problem not found\n2147483647    problem not found"
-            "\n\n Average computation time (seconds)    :    0.000  (standard deviation :    "
-            "0.000)");
+  EXPECT_FALSE(fs::exists(dir.work() / "output.txt"));
+  EXPECT_FALSE(fs::exists(dir.work() / "info.out"));
+  writefile(dir.work() / "D2147483647.gpr", goodfile);
+  r = runquorrel(dir, "2147483646\n2147483647\n50\n0\n0.01\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readfile(dir.work() / "output.txt").rfind("\n2147483646    problem not found\n", 0),
+            0u);
+}
+
+// A run that can read not one file of its range (most likely one in the wrong
+// folder) says so and leaves the files of an earlier run as they were.
+TEST(Dialogue, ARunThatReadsNothingLeavesTheEarlierFilesAlone) {
+  rundir dir;
+  writefile(dir.work() / "output.txt", "results of an earlier run");
+  writefile(dir.work() / "info.out", "listing of an earlier run");
+  struct nothing {
+    const char *answers, *message;
+  };
+  for (const nothing &c :
+       {nothing{"12\n12\n50\n3\n0.01\n", "D12.gpr cannot be read in "},
+        nothing{"1\n20\n50\n3\n0.01\n", "not one of D1.gpr to D20.gpr can be read in "}}) {
+    outcome r = runquorrel(dir, c.answers);
+    ASSERT_FALSE(r.hung);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("\nquorrel: ") + c.message + fs::canonical(dir.work()).string() +
+                         "; output.txt and info.out are left as they were\n");
+    EXPECT_EQ(readfile(dir.work() / "output.txt"), "results of an earlier run");
+    EXPECT_EQ(readfile(dir.work() / "info.out"), "listing of an earlier run");
+  }
 }
 
 TEST(Dialogue, AFileThatCannotBeMadeEndsWithStatus1) {

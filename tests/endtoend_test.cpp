@@ -100,9 +100,6 @@ TEST_P(Golden, RunMatchesItsFiles) {
   expectgolden(std::string(c.golden) + ".info.out", b.file("info.out"));
 }
 
-// AMissingInstance: the run's files are written as for any run; the status and
-// the line on standard error say that nothing could be read.
-//
 // SolvedAndMissingInstances: D1 is a start, an activity of duration 2 and cash
 // flow -239 and an end, with finish-to-start lags 0 and a deadline 3 after the
 // earliest end: the activity is delayed by 3 in one shift, npv = -239 exp(-0.01
@@ -113,8 +110,6 @@ TEST_P(Golden, RunMatchesItsFiles) {
 // maximal start-to-start lag of 1 from the start to the activity (given a
 // second, weaker time as a minimal lag back): npv = -239 exp(-0.03) = -231.94,
 // 2 iterations. D4 does not exist.
-//
-// AFirstNumberAboveTheLastReadsNothing: D4 and D5 are there, the range 5..4 is empty.
 //
 // EndFromTheStartMark: in neither instance does the end activity's earliest
 // start as read come from activity 1, and the deadline counts from the mark
@@ -140,13 +135,7 @@ const std::string marknote2 =
 
 INSTANTIATE_TEST_SUITE_P(
     Batch, Golden,
-    testing::Values(goldencase{"AMissingInstance",
-                               {},
-                               "12\n12\n50\n3\n0.01\n",
-                               1,
-                               "\nquorrel: D12.gpr cannot be read in {folder}\n",
-                               "missing"},
-                    goldencase{"SolvedAndMissingInstances",
+    testing::Values(goldencase{"SolvedAndMissingInstances",
                                {{"D1.gpr", "D1.gpr"}, {"D2.gpr", "D2.gpr"}, {"D3.gpr", "D3.gpr"}},
                                "1\n4\n50\n3\n0.01\n",
                                0,
@@ -168,13 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "1\n2\n50\n1001\n0.01\n",
                                0,
                                marknote1 + marknote2,
-                               "marked1001"},
-                    goldencase{"AFirstNumberAboveTheLastReadsNothing",
-                               {{"D4.gpr", "D1.gpr"}, {"D5.gpr", "D1.gpr"}},
-                               "5\n4\n50\n3\n0.01\n",
-                               0,
-                               "",
-                               "empty"}),
+                               "marked1001"}),
     [](const testing::TestParamInfo<goldencase> &tp) { return std::string(tp.param.name); });
 
 TEST(Batch, ASecondRunInTheSameDirectoryLeavesOnlyItsOwnRecords) {
@@ -202,8 +185,8 @@ TEST(Batch, AThousandActivitiesAreSolvedAndOneMoreIsTooMany) {
 
   // The listing: the header of the run, 1000 entries for instance 1, none for 2.
   std::string listing = b.file("info.out");
-  const std::string header = readexisting(golden / "missing.info.out");
-  const std::string head = header.substr(0, header.rfind("\n  12 : "));
+  const std::string header = readexisting(golden / "solved.info.out");
+  const std::string head = header.substr(0, header.find("\n   1 : "));
   ASSERT_EQ(listing.substr(0, head.size()), head);
   listing.erase(0, head.size());
   const std::string first = "\n   1 : (0/0) (1/-239) (2/356) (3/366) (4/-451) ";

@@ -89,11 +89,13 @@ const message messages[] = {
      "quorrel: info.out: Is a directory\n"},
     // Not one file of the range: the range and the folder.
     {"NothingToRead", nothing, false, "", answers, 1, "",
-     "\nquorrel: not one of D1.gpr to D3.gpr can be read in {dir}\n"},
+     "\nquorrel: not one of D1.gpr to D3.gpr can be read in {dir}; output.txt and info.out are "
+     "left as they were\n"},
     {"OneFileNotThere", nothing, false, "", "7\\n7\\n50\\n0\\n0.01\\n", 1, "",
-     "\nquorrel: D7.gpr cannot be read in {dir}\n"},
-    {"AnEmptyRangeReadsNothingAndIsNoFault", nothing, false, "", "3\\n2\\n50\\n0\\n0.01\\n", 0, "",
-     ""},
+     "\nquorrel: D7.gpr cannot be read in {dir}; output.txt and info.out are left as they were\n"},
+    {"AnEmptyRangeIsRefused", nothing, false, "", "3\\n2\\n50\\n0\\n0.01\\n", 2, "",
+     "\nquorrel: \"Number of last problem\": the range is empty: the last problem comes before "
+     "the first, 3\n"},
     // A file that is there but cannot be read: "not found" and the reason.
     {"UnreadableFile", unreadable, false, "", "1\\n2\\n50\\n0\\n0.01\\n", 0,
      "\n       D2\t\t\t\t\t not found", "D2.gpr: Too many levels of symbolic links\n"},

@@ -89,8 +89,21 @@ TEST(Terminal, ARefusedAnswerIsAskedAgainAndTheKeyIsTakenWhole) {
   ASSERT_TRUE(t.waitfor("a whole number is expected; please answer again")) << t.seen;
   ASSERT_TRUE(t.waitfor(first)) << t.seen;
   t.type("1\n");
+  // An empty range, and a percentage beyond 100, are refused too.
   ASSERT_TRUE(t.waitfor("Number of last problem : ")) << t.seen;
-  t.type("1\n50\n");
+  t.type("0\n");
+  ASSERT_TRUE(t.waitfor("\"Number of last problem\": the range is empty: the last problem comes "
+                        "before the first, 1; please answer again"))
+      << t.seen;
+  ASSERT_TRUE(t.waitfor("Number of last problem : ")) << t.seen;
+  t.type("1\n");
+  ASSERT_TRUE(t.waitfor("Percentage negative cash flows (e.g. 50) : ")) << t.seen;
+  t.type("150\n");
+  ASSERT_TRUE(t.waitfor("\"Percentage negative cash flows\": the answer must lie from 0 to 100; "
+                        "please answer again"))
+      << t.seen;
+  ASSERT_TRUE(t.waitfor("Percentage negative cash flows (e.g. 50) : ")) << t.seen;
+  t.type("50\n");
   ASSERT_TRUE(t.waitfor("Deadline (expressed as number of time units above critical path ) : "))
       << t.seen;
   t.type("2000000\n");
