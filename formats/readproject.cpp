@@ -43,10 +43,11 @@ struct checker {
     return false;
   }
 
-  // Every key of `o` is one of `allowed`.
+  // Every key of `o` is one of `allowed`, or a comment: a key that starts with
+  // "_" ("_comment", "_note") is the planner's own and is passed over.
   bool keys(const json &o, const std::string &where, std::initializer_list<const char *> allowed) {
     for (auto it = o.begin(); it != o.end(); ++it) {
-      bool known = false;
+      bool known = it.key().rfind('_', 0) == 0;
       for (const char *k : allowed) known = known || it.key() == k;
       if (!known) return fail("%sunknown key \"%s\"", where.c_str(), it.key().c_str());
     }
@@ -176,8 +177,11 @@ struct checker {
     if (r.contains("type")) {
       const json &t = r["type"];
       bool named = false;
+      // In any letter case: "fs" is "FS".
+      std::string name = t.is_string() ? t.get<std::string>() : "";
+      for (char &c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
       for (int n = 1; n <= nrlagtypes && !named; ++n)
-        if (t.is_string() && t.get<std::string>() == lagname(filetype(n))) {
+        if (t.is_string() && name == lagname(filetype(n))) {
           x.type = filetype(n);
           named = true;
         }

@@ -157,6 +157,33 @@ TEST(ProjectFile, ByteOrderMarkAndFifo) {
       << csv.err;
 }
 
+// A planner's notes: every key that starts with "_", at the top and in an
+// activity, a resource or a relation, is passed over, and a relation's type
+// may come in any letter case; the file solves as the one without them.
+TEST(ProjectFile, CommentKeysAndTypesInAnyLetterCase) {
+  tempdir dir;
+  std::string noted = handproject;
+  auto put = [&](const std::string &after, const std::string &text) {
+    noted.insert(noted.find(after) + after.size(), text);
+  };
+  put("{\n", "  \"_comment\": \"a small job\", \"_version\": 3,\n");
+  put("{\"id\": \"build\",", " \"_note\": {\"why\": \"late\"},");
+  put("{\"from\": \"design\", \"to\": \"build\"", ", \"_\": 1");
+  noted.replace(noted.find("\"FS\""), 4, "\"fs\"");
+  noted.replace(noted.find("\"SS\""), 4, "\"Ss\"");
+  writefile(dir.path / "hand.json", handproject);
+  writefile(dir.path / "noted.json", noted);
+  outcome plain = runtool(dir.path, "solve hand.json --schedule --format csv");
+  outcome withnotes = runtool(dir.path, "solve noted.json --schedule --format csv");
+  ASSERT_EQ(withnotes.status, 0) << withnotes.err << noted;
+  EXPECT_EQ(withnotes.err, "");
+  const auto a = csvrows(plain.out), b = csvrows(withnotes.out);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k)
+    for (const char *field : {"npv", "nriter", "activity", "start"})
+      EXPECT_EQ(a[k].at(field), b[k].at(field)) << field;
+}
+
 // A cash-flow file that leaves out a real activity is taken, with one note on
 // standard error (by solve and by sweep); one that leaves out only the start
 // and end dummies, whose cash flows are 0 anyway, gets none.
@@ -631,8 +658,11 @@ INSTANTIATE_TEST_SUITE_P(
             ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"min\": 3, \"max\": 2}]"),
             nullptr, "p.json", "p.json: relation 1 (from \"a\" to \"b\"): min 3 is above max 2"},
         faultcase{"BadType",
-                  ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"type\": \"fs\"}]"),
-                  nullptr, "p.json", "type must be \"SS\", \"SF\", \"FS\" or \"FF\", not \"fs\""},
+                  ACT(", \"relations\": [{\"from\": \"a\", \"to\": \"b\", \"type\": \"F-S\"}]"),
+                  nullptr, "p.json", "type must be \"SS\", \"SF\", \"FS\" or \"FF\", not \"F-S\""},
+        faultcase{"MisspeltKeyBesideAComment",
+                  "{\"_comment\": \"x\", \"activities\": [{\"id\": 1, \"duraton\": 3}]}", nullptr,
+                  "p.json", "p.json: activity 1 (id \"1\"): unknown key \"duraton\""},
         faultcase{"StartWithoutEnd", ACT(", \"start\": \"a\""), nullptr, "p.json",
                   "p.json: start and end come together: the key \"end\" is missing"},
         faultcase{"PositiveCycle",
