@@ -318,7 +318,6 @@ struct searchrun {
   // that was cut off itself, which heads a group of its own).
   void handover() {
     word *shift = s.shiftset.data();
-    setclear(shift, s.nrbin);
     int *stack = s.order.data();
     const int cuts = s.nrcutnow;
     for (int c = 0; c < cuts; ++c) {
@@ -356,6 +355,8 @@ void recursivesearch(const project &p, searchstate &s, double interest) {
   if (!s.carried || !run.carry()) {
     run.hangtree();
     run.settleall();
+    // A run that carries on follows a shift step, which empties shiftset.
+    setclear(s.shiftset.data(), s.nrbin);
   }
   // The shift step adds one arc per cut subtree after these; the removed ones
   // go when the list would not hold them.
