@@ -11,10 +11,10 @@
 //    calls for (the first pass when the arc leaves v, the second when it
 //    enters v), that comes after the last of its children closed; the passes
 //    look at activities in decreasing index and a closing takes effect at
-//    once, so that is the same pass when v lies below that child and that
-//    pass is of v's kind, else the next pass of v's kind. Activity 0 never
-//    closes, nor does the end activity when its parent arc leaves it (the
-//    deadline arc): the first pass does not look at it.
+//    once, so that is the same pass when v has a lower index than that child
+//    and the pass is of v's kind, else the next pass of v's kind. Activity 0
+//    never closes, nor does the end activity when its parent arc leaves it
+//    (the deadline arc): the first pass does not look at it.
 //  - its dcf, when it closes, is its own marginal value plus, in the order in
 //    which they closed, the sums of the children merged into it: every child
 //    that hangs by an arc leaving it, and every other child whose sum was 0.0

@@ -11,8 +11,9 @@
 //
 // The tree of tight arcs (built by buildtree, changed by shiftstep):
 //   ttail, thead, tdead, nrtree  tree arc t is ttail[t] -> thead[t]; the arcs
-//             that the last shift step removed stay marked dead until the next
-//             search run drops them
+//             that the shift steps removed stay marked dead until a search run
+//             drops them, when the list is hung from activity 0 afresh or would
+//             not hold the next shift step's arcs
 //
 // The network of the solve (built by buildtree): the project's arcs, the
 // deadline arc in place of the end activity's row. There is no fixed limit of
