@@ -481,7 +481,7 @@ TEST(ToolSolve, ATinyNegativeTermShowsAsZero) {
   outcome got = runcommand(dir.path, tool + " solve D1.gpr --cashflows cf.csv --schedule "
                                             "--deadline-offset 5");
   EXPECT_EQ(got.status, 0);
-  EXPECT_NE(got.out.find("\n           2         2     -0.001         5         7          0.00\n"),
+  EXPECT_NE(got.out.find("\n           2         2     -0.001         5         7          0.00  "),
             std::string::npos)
       << got.out;
   EXPECT_EQ(got.out.find("-0.00\n"), std::string::npos) << got.out;

@@ -18,6 +18,7 @@
 #include "formats/activitylabel.h"
 #include "formats/loadinstance.h"
 #include "formats/readcashflows.h"
+#include "instance/lateststarts.h"
 #include "search/certificate.h"
 #include "search/discount.h"
 #include "search/search.h"
@@ -64,7 +65,9 @@ void usage(std::FILE *to) {
       "                       else 0.01)\n"
       "  --format F           table, csv (one header line) or json (one array) (table)\n"
       "  --schedule           add each activity: its number in the file (or its id),\n"
-      "                       duration, cash flow, start, finish and discounted cash flow\n"
+      "                       duration, cash flow, start, finish, discounted cash flow,\n"
+      "                       and its window: earliest and latest start, total float\n"
+      "                       and whether it is critical (no float)\n"
       "  --verify             check the certificate of optimality of each schedule\n"
       "  --gantt DIR          write a Gantt chart of each schedule into DIR, named after\n"
       "                       the file's path (UBO10/D1.gpr: DIR/UBO10-D1.svg); the csv\n"
@@ -261,12 +264,16 @@ void checkcertificate(const tables &w, const instancesetup &u, done &out) {
 
 // The schedule solved in `p`, one row per activity.
 void schedulerows(const project &p, const instancesetup &u, solveresult &r) {
+  std::vector<long long> late;
+  lateststarts(p, late);
   for (int i = 0; i < p.nract; ++i) {
     int finish = p.st[i] + p.dur[i];
     // Exactly the term that the NPV sums for this activity.
     double discounted = p.cf[i] * discount(u.interest, finish);
     r.schedule.push_back({activityname(u.info, i), !u.info.id.empty(), p.dur[i], p.cf[i], p.st[i],
-                          finish, discounted, u.info.name.empty() ? "" : u.info.name[i]});
+                          finish, discounted, u.info.name.empty() ? "" : u.info.name[i],
+                          u.earliest[static_cast<std::size_t>(i)],
+                          late[static_cast<std::size_t>(i)]});
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "formats/activitylabel.h"
 #include "formats/fieldtext.h"
+#include "instance/lateststarts.h"
 #include "tools/reports/rowwriter.h"
 
 namespace quorrel {
@@ -85,6 +86,11 @@ void activityfields(reportrow &w, const schedulerow *a) {
   w.value("finish", whole(&schedulerow::finish));
   w.value("discounted", real(&schedulerow::discounted));
   if (!w.json || (a != nullptr && !a->name.empty())) w.text("name", a != nullptr ? a->name : "");
+  const bool bounded = a != nullptr && a->latest != nolatest;
+  w.value("earliest", whole(&schedulerow::earliest));
+  w.value("latest", bounded ? std::to_string(a->latest) : "");
+  w.value("float", bounded ? std::to_string(a->latest - a->earliest) : "");
+  w.value("critical", a == nullptr ? "" : bounded && a->latest == a->earliest ? "true" : "false");
 }
 
 // The schedule as a json array of objects, one per activity.
@@ -178,15 +184,21 @@ void solvereport::tableline(const solveresult &r) {
     // An instance file's activities lead with their numbers; a project file's
     // ids, of any length, come last with the names.
     const bool named = r.schedule.front().byid;
-    out.print("\n    %s%8s  %9s  %8s  %8s  %12s%s\n", named ? "" : "activity  ", "duration",
-              "cash flow", "start", "finish", "discounted", named ? "  activity" : "");
+    out.print("\n    %s%8s  %9s  %8s  %8s  %12s  %8s  %8s  %8s  %8s%s\n", named ? "" : "activity  ",
+              "duration", "cash flow", "start", "finish", "discounted", "earliest", "latest",
+              "float", "critical", named ? "  activity" : "");
     for (const schedulerow &a : r.schedule) {
       std::string label = a.activity;
       if (!a.name.empty()) label += " " + a.name;
+      const bool bounded = a.latest != nolatest;
+      const std::string latest = bounded ? std::to_string(a.latest) : "-";
+      const std::string slack = bounded ? std::to_string(a.latest - a.earliest) : "-";
       if (named) out.print("    ");
       else out.print("    %8s  ", a.activity.c_str());
-      out.print("%8d  %9s  %8d  %8d  %12s%s%s\n", a.duration, numbertext(a.cashflow).c_str(),
-                a.start, a.finish, twodecimals(a.discounted).c_str(), named ? "  " : "",
+      out.print("%8d  %9s  %8d  %8d  %12s  %8d  %8s  %8s  %8s%s%s\n", a.duration,
+                numbertext(a.cashflow).c_str(), a.start, a.finish,
+                twodecimals(a.discounted).c_str(), a.earliest, latest.c_str(), slack.c_str(),
+                bounded && a.latest == a.earliest ? "yes" : "no", named ? "  " : "",
                 named ? label.c_str() : "");
     }
     out.print("\n");

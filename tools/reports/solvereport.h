@@ -24,6 +24,11 @@ struct schedulerow {
   int start, finish;
   double discounted; // cashflow * exp(-interest * finish), as the NPV sums it
   std::string name;  // of a project file's activity; "" otherwise
+  // Its time window: the earliest start of the lags as the search takes them,
+  // the latest start that keeps them and the deadline (nolatest when nothing
+  // bounds it), and the total float between them.
+  int earliest;
+  long long latest;
 };
 
 // One instance as `solve` reports it.
