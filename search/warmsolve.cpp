@@ -534,8 +534,9 @@ bool root(const searchstate &s, warmstart &w, int n, int nt) {
 }
 
 // One dissolution from the leaves: fills cuts with the heads of the groups
-// worth shifting in the direction `delay` says; their number.
-int dissolve(const project &p, warmstart &w, double interest, bool delay) {
+// worth shifting in the direction `delay` says; their number. `advance` is
+// set when some group that an arc leaves has a negative sum.
+int dissolve(const project &p, warmstart &w, double interest, bool delay, bool &advance) {
   const int n = p.nract;
   for (int i = 0; i < n; ++i) {
     const double v = marginal(p, w, i, interest);
@@ -549,6 +550,7 @@ int dissolve(const project &p, warmstart &w, double interest, bool delay) {
     const int v = w.order[k], u = w.par[v];
     const double g = w.sum[v], bound = tie * w.mag[v];
     const bool cut = delay ? w.up[v] == 0 && g > bound : w.up[v] != 0 && g < -bound;
+    if (w.up[v] != 0 && g < -bound) advance = true;
     if (cut) {
       w.cuts[nc++] = v;
       continue;
@@ -692,15 +694,17 @@ bool improve(project &p, const searchstate &s, warmstart &w, double interest, in
   const int n = p.nract;
   for (runs = 1; runs <= maxruns; ++runs) {
     if (!root(s, w, n, nt)) return false;
-    bool shifted = false;
-    for (const bool delay : {true, false}) {
-      const int nc = dissolve(p, w, interest, delay);
-      if (nc == 0) continue;
-      if (!shiftgroups(p, s, w, nc, delay)) return false;
-      shifted = true;
-      break;
+    // A delay run that cuts nothing has summed whole sides, so it also tells
+    // whether an advance run would cut anything.
+    bool advance = false;
+    int nc = dissolve(p, w, interest, true, advance);
+    const bool delay = nc > 0;
+    if (!delay) {
+      if (!advance) return true;
+      nc = dissolve(p, w, interest, false, advance);
+      if (nc == 0) return true;
     }
-    if (!shifted) return true;
+    if (!shiftgroups(p, s, w, nc, delay)) return false;
   }
   return false;
 }
