@@ -427,10 +427,12 @@ bool retree(project &p, const searchstate &s, warmstart &w, double interest, boo
     w.tarc[nt++] = a;
   };
   for (int k = 0; k < kept; ++k) join(w.tarc[k]);
-  // Tight arcs join parts without moving anything.
+  // Tight arcs join parts without moving anything; a single part apart is
+  // joined as cheaply by its own shift (by 0 when a tight arc bounds it).
   const int m = s.arcfirst[n];
-  for (int a = 0; a < m && nt < n - 1; ++a)
-    if (tight(a)) join(a);
+  if (kept < n - 2)
+    for (int a = 0; a < m && nt < n - 1; ++a)
+      if (tight(a)) join(a);
   if (nt == n - 1) return true;
   // The parts left, each as a chain of its members from its root.
   int *chainfirst = w.best.data(), *chainlast = w.glast.data(), *next = w.gnext.data();
