@@ -43,7 +43,7 @@ void buildpreds(const project &p, searchstate &s) {
 // pass, `next` those attached behind the scan, which the next pass takes up.
 bool growtree(const project &p, searchstate &s, diagnosis &d) {
   const int n = p.nract;
-  int *intree = s.intree.data();
+  char *intree = s.intree.data();
   for (int i = 0; i < n; ++i) intree[i] = 0;
   intree[0] = 1;
   const int words = nrwords64(n);

@@ -21,7 +21,7 @@
 //    or less; the others were cut off. It is cut off in turn when it hangs by
 //    an arc entering it and the sum is above 0.0.
 //
-// So each activity keeps, from one run to the next, when it closes (`when`),
+// So each activity keeps, from one run to the next, when it closes (`pass`),
 // its sum and whether it is cut off, and a run works out again only those
 // whose part of the tree changed: the shift step moved their start (so their
 // marginal value), gave them a new parent or took a child from them, or the
@@ -45,7 +45,7 @@ namespace quorrel {
 
 namespace {
 
-constexpr long long never = LLONG_MAX; // `when` of an activity that stays open
+constexpr int nopass = INT_MAX; // `pass` of an activity that stays open
 
 // The marginal value of delaying i, -interest * cf * discount(interest,
 // st + dur).
@@ -147,14 +147,13 @@ struct searchrun {
   }
 
   // ---- when an activity closes, its sum, its cut ----------------------------
-  // The time of the examination of v in pass `pass` (0, 1, ... : the first
-  // and the second pass of the first sweep, and so on): passes in order, and
-  // within one the activities in decreasing index.
-  long long slot(long long pass, int v) const { return pass * n + (n - 1 - v); }
+  // An activity closes in pass `pass` (0, 1, ...: the first and the second
+  // pass of the first sweep, and so on); within a pass activities close in
+  // decreasing index, so pass and index order every closing of a run.
 
   // Works out v from its children; true when its closing, sum or cut changed.
   bool settle(int v) {
-    long long when = never;
+    int pass = nopass;
     double sum = 0.0;
     bool cut = false;
     if (v != 0 && !(v == n - 1 && nd[v].up != 0)) {
@@ -162,40 +161,38 @@ struct searchrun {
       int m = 0;
       for (int k = nd[v].kid; k >= 0; k = nd[k].sibnext) kids[m++] = k;
       const treenode *w = nd;
-      if (m > 1) std::sort(kids, kids + m, [w](int a, int b) { return w[a].when < w[b].when; });
+      // In the order they closed: by pass, within a pass in decreasing index.
+      if (m > 1)
+        std::sort(kids, kids + m, [w](int a, int b) {
+          return w[a].pass < w[b].pass || (w[a].pass == w[b].pass && a > b);
+        });
       treenode &x = nd[v];
-      const int at = p.st[v] + p.dur[v];
-      if (x.known == 0 || x.at != at) {
-        x.own = marginal(p, v, interest);
-        x.at = at;
-        x.known = 1;
-      }
-      sum = x.own;
+      x.at = p.st[v] + p.dur[v];
+      sum = marginal(p, v, interest);
       for (int c = 0; c < m; ++c)
         if (nd[kids[c]].cut == 0) sum = sum + nd[kids[c]].sum;
-      const long long kind = nd[v].up != 0 ? 0 : 1; // first pass or second
+      const int kind = nd[v].up != 0 ? 0 : 1; // first pass or second
       if (m == 0) {
-        when = slot(kind, v);
+        pass = kind;
       } else {
-        const long long last = nd[kids[m - 1]].when;
-        const long long pass = last / n;
-        if (pass % 2 == kind) when = (n - 1 - v) > last % n ? slot(pass, v) : slot(pass + 2, v);
-        else when = slot(pass + 1, v);
+        const int lastkid = kids[m - 1], last = nd[lastkid].pass;
+        if (last % 2 == kind) pass = v < lastkid ? last : last + 2;
+        else pass = last + 1;
       }
       cut = kind == 1 && sum > 0.0;
     }
-    const bool changed = when != nd[v].when || (nd[v].cut != 0) != cut ||
+    const bool changed = pass != nd[v].pass || (nd[v].cut != 0) != cut ||
                          std::memcmp(&sum, &nd[v].sum, sizeof sum) != 0;
-    nd[v].when = when;
+    nd[v].pass = pass;
     nd[v].sum = sum;
     if (cut != (nd[v].cut != 0)) {
       nd[v].cut = cut ? 1 : 0;
       if (cut) {
         s.cutat[v] = s.nrcutnow;
-        s.cutnow[s.nrcutnow++] = v;
+        s.cuthead[s.nrcutnow++] = v;
       } else {
-        const int at = s.cutat[v], last = s.cutnow[--s.nrcutnow];
-        s.cutnow[at] = last;
+        const int at = s.cutat[v], last = s.cuthead[--s.nrcutnow];
+        s.cuthead[at] = last;
         s.cutat[last] = at;
       }
     }
@@ -207,11 +204,10 @@ struct searchrun {
     s.nrcutnow = 0;
     for (int v = 0; v < n; ++v) {
       nd[v].cut = 0;
-      nd[v].when = never;
+      nd[v].pass = nopass;
       nd[v].sum = 0.0;
       nd[v].moved = 0;
       nd[v].queued = 0;
-      nd[v].known = 0;
     }
     for (int q = n - 1; q >= 0; --q) settle(s.order[q]);
   }
@@ -321,8 +317,7 @@ struct searchrun {
     int *stack = s.order.data();
     const int cuts = s.nrcutnow;
     for (int c = 0; c < cuts; ++c) {
-      const int r = s.cutnow[c];
-      s.cuthead[c] = r;
+      const int r = s.cuthead[c];
       s.cuttail[c] = nd[r].parent;
       s.cutarc[c] = nd[r].pslot;
       s.groupfirst[r] = -1;
@@ -340,7 +335,6 @@ struct searchrun {
         for (int m = nd[k].kid; m >= 0; m = nd[m].sibnext)
           if (nd[m].cut == 0) stack[top++] = m;
       }
-      s.grouplast[r] = last;
     }
     s.nrcut = cuts;
   }

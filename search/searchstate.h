@@ -34,10 +34,9 @@
 // One run of the recursive search, read by the shift step:
 //   shiftset  activities the run selected for delaying
 //   owner     head of the cut subtree of each activity in shiftset
-//   groupfirst, grouplast, groupnext  the group headed by a cut head r as a
-//             chain from groupfirst[r] through groupnext to grouplast[r]: r
-//             itself and all merged into it (the order of the chain decides
-//             nothing)
+//   groupfirst, groupnext  the group headed by a cut head r as a chain from
+//             groupfirst[r] through groupnext: r itself and all merged into it
+//             (the order of the chain decides nothing)
 //   cuthead, cuttail, cutarc, nrcut   cut subtrees, the tail of each one's cut
 //             arc and that arc's slot in the tree list
 // and what the search carries from one run to the next (recursivesearch.cpp
@@ -48,7 +47,8 @@
 //   carriedtree  arcs of the tree list when the last run ended; the shift step
 //             appends the entering arcs behind them, one per cut subtree
 //   tree      per activity, of the tree hung from activity 0 (treenode)
-//   cutnow, cutat, nrcutnow   the activities cut off, and the place of each
+//   cutat, nrcutnow   the place of each activity cut off in cuthead, which
+//             lists them, and their number
 //   carriedrate  the interest rate of the last run
 // and its own working tables:
 //   order     activities, parents before children; also a stack
@@ -78,19 +78,19 @@ namespace quorrel {
 //             when that arc leaves the activity
 //   kid, sibnext, sibprev   its first child, and the list of its parent's children
 //   depth     arcs from activity 0
-//   when      when it closes in the passes (the time of that examination)
+//   pass      the pass it closes in (0, 1, ...: the first and the second pass of
+//             the first sweep, and so on), INT_MAX when it stays open
 //   sum       its dcf sum when it closes
 //   cut       1 when it is cut off
-//   own, at, known   its marginal value, for st+dur = at (known: computed)
+//   at        st+dur when its sum was found
 //   moved     1 for the members of the cut subtrees, until the next run has
 //             taken in their shift
 //   queued, link   1 while it waits to be worked out again, and the next
 //             activity of its depth that waits
 struct treenode {
-  long long when;
-  double sum, own;
-  int parent, pslot, kid, sibnext, sibprev, depth, at, link;
-  char up, cut, known, moved, queued;
+  double sum;
+  int pass, parent, pslot, kid, sibnext, sibprev, depth, at, link;
+  char up, cut, moved, queued;
 };
 
 struct searchstate {
@@ -118,19 +118,19 @@ struct searchstate {
   void fitarcs(int arcs);
 
   // The initial tree's working tables.
-  std::vector<int> intree;
+  std::vector<char> intree;
   std::vector<bits64> treenow, treenext;
 
   // One run of the recursive search: what the shift step reads, then the
   // run's own working tables.
   std::vector<word> shiftset;
-  std::vector<int> owner, groupfirst, grouplast, groupnext;
+  std::vector<int> owner, groupfirst, groupnext;
   std::vector<int> cuthead, cuttail, cutarc;
   int nrcut = 0;
   bool carried = false;
   int carriedtree = 0;
   std::vector<treenode> tree;
-  std::vector<int> cutnow, cutat;
+  std::vector<int> cutat;
   int nrcutnow = 0;
   double carriedrate = 0.0;
   std::vector<int> order, slotto, kids, redo, bucket;
