@@ -222,8 +222,13 @@ void addlegend(std::string &svg, const layout &l) {
   svgadd(svg, "<text x=\"%.0f\" y=\"65\" font-size=\"11\">maximal lag</text>\n", lx + 24);
 }
 
-// Time axis: grid lines, and labels above and below the rows.
-void addtimeaxis(std::string &svg, const layout &l) {
+// Time axis: grid lines, and labels above and below the rows: the time above,
+// and below it too, or the date of that time with a start date (on every
+// other line where the lines stand too close for a date), and the unit in the
+// axis title.
+void addtimeaxis(std::string &svg, const layout &l, const calendar *cal) {
+  const bool dated = cal != nullptr && cal->dated;
+  const long long every = dated && static_cast<double>(l.tick) * l.scale < 70 ? 2 : 1;
   const long long t0 = l.t0, tick = l.tick;
   svgadd(svg, "<g class=\"timeaxis\">\n");
   for (long long t = (t0 >= 0 ? (t0 + tick - 1) / tick : -(-t0 / tick)) * tick; t <= l.t1;
@@ -231,17 +236,27 @@ void addtimeaxis(std::string &svg, const layout &l) {
     double xt = l.x(t);
     svgadd(svg, "<line class=\"grid\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>", xt,
            plottop, xt, l.plotbottom);
-    svgadd(svg,
-           "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" text-anchor=\"middle\">%lld</text>"
-           "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" text-anchor=\"middle\">%lld</text>\n",
-           xt, plottop - 6, t, xt, l.plotbottom + 16, t);
+    svgadd(svg, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" text-anchor=\"middle\">%lld</text>",
+           xt, plottop - 6, t);
+    if (!dated)
+      svgadd(svg, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"11\" text-anchor=\"middle\">%lld</text>",
+             xt, l.plotbottom + 16, t);
+    else if ((t / tick) % every == 0)
+      svgadd(svg,
+             "<text class=\"date\" x=\"%.2f\" y=\"%.2f\" font-size=\"10\" "
+             "text-anchor=\"middle\">%s</text>",
+             xt, l.plotbottom + 16, cal->date(t).c_str());
+    svgadd(svg, "\n");
   }
   svgadd(svg, "<line class=\"axis\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\"/>", l.left,
          plottop, l.left + l.plotwidth, plottop);
   svgadd(svg, "<line class=\"axis\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\"/>\n", l.left,
          l.plotbottom, l.left + l.plotwidth, l.plotbottom);
-  svgadd(svg, "<text x=\"%.0f\" y=\"%.2f\" font-size=\"11\" text-anchor=\"end\">time</text>\n",
-         width - right, l.plotbottom + 32);
+  const std::string title = cal != nullptr ? cal->axistitle() : "time units";
+  svgadd(svg,
+         "<text class=\"axistitle\" x=\"%.0f\" y=\"%.2f\" font-size=\"11\" "
+         "text-anchor=\"end\">%s</text>\n",
+         width - right, l.plotbottom + 32, title.c_str());
   svgadd(svg, "<text x=\"%.0f\" y=\"%.2f\" font-size=\"11\" text-anchor=\"end\">activity</text>\n",
          l.left - 6, plottop - 22);
   svgadd(svg, "</g>\n");
@@ -436,7 +451,7 @@ std::string ganttsvg(const ganttchart &g) {
   addstyle(svg, l);
   addtitle(svg, g, l);
   addlegend(svg, l);
-  addtimeaxis(svg, l);
+  addtimeaxis(svg, l, g.cal);
   addrows(svg, g.nract, l, label);
   addoutlines(svg, g, l);
   addbars(svg, g, l);

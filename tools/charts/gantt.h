@@ -20,6 +20,7 @@
 
 #include "formats/loadinstance.h"
 #include "search/searchstate.h"
+#include "tools/reports/calendar.h"
 
 namespace quorrel {
 
@@ -48,6 +49,8 @@ struct ganttchart {
   // time unit) with its capacity as a line; nullptr for none.
   const project *resources = nullptr;
   const std::vector<std::string> *resourcenames = nullptr; // a project file's ids
+  // The unit of time and the dates of the axis (nullptr: time units, no dates).
+  const calendar *cal = nullptr;
 };
 
 // The chart of the schedule just solved in `p` and `s`, titled with `name`

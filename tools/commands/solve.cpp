@@ -31,6 +31,7 @@
 #include "tools/cli/spread.h"
 #include "tools/commands/resourcesolve.h"
 #include "tools/commands/tool.h"
+#include "tools/reports/calendar.h"
 #include "tools/reports/solvereport.h"
 #include "util/runinorder.h"
 
@@ -72,6 +73,11 @@ void usage(std::FILE *to) {
       "  --gantt DIR          write a Gantt chart of each schedule into DIR, named after\n"
       "                       the file's path (UBO10/D1.gpr: DIR/UBO10-D1.svg); the csv\n"
       "                       and json rows name it\n"
+      "  --start-date DATE    time 0 falls on DATE, as YYYY-MM-DD: the schedule gives\n"
+      "                       the date of each start and finish, the chart dates its\n"
+      "                       time axis\n"
+      "  --time-unit U        a time unit is a day or a week (day with --start-date);\n"
+      "                       the chart's time axis says so\n"
       "  --resources          meet the capacities of the file's renewable resources: the\n"
       "                       status is optimal (proven), feasible (not proven best),\n"
       "                       infeasible (proven) or unknown; the rows give npv, bound,\n"
@@ -111,6 +117,7 @@ struct solveoptions {
   std::string ganttdir;
   spread sp;
   bool withschedule = false, verify = false;
+  calendar cal;            // --start-date and --time-unit
   bool resources = false;  // --resources
   double timelimit = 10.0; // --time-limit, seconds per file
   // For the tests only: moves the end activity one time unit after the
@@ -120,6 +127,7 @@ struct solveoptions {
 
 // False, with a complaint, for a usage error.
 bool readoptions(options &o, solveoptions &so) {
+  std::string startdate, timeunit;
   toolparams &t = so.t;
   std::string formatname = "table";
   so.withschedule = o.flag("schedule");
@@ -135,8 +143,14 @@ bool readoptions(options &o, solveoptions &so) {
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) ||
       !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
       !o.text("format", formatname) || !o.text("gantt", so.ganttdir) ||
+      !o.text("start-date", startdate) || !o.text("time-unit", timeunit) ||
       !o.real("time-limit", so.timelimit, 0.0, 1e6) || !so.sp.read(o) || !o.finish())
     return false;
+  std::string why;
+  if (!readcalendar(startdate, timeunit, so.cal, why)) {
+    o.complain("%s", why.c_str());
+    return false;
+  }
   if (o.given("time-limit") && !so.resources) {
     o.complain("--time-limit goes with --resources");
     return false;
@@ -263,7 +277,7 @@ void checkcertificate(const tables &w, const instancesetup &u, done &out) {
 }
 
 // The schedule solved in `p`, one row per activity.
-void schedulerows(const project &p, const instancesetup &u, solveresult &r) {
+void schedulerows(const project &p, const instancesetup &u, const calendar &cal, solveresult &r) {
   std::vector<long long> late;
   lateststarts(p, late);
   for (int i = 0; i < p.nract; ++i) {
@@ -273,17 +287,20 @@ void schedulerows(const project &p, const instancesetup &u, solveresult &r) {
     r.schedule.push_back({activityname(u.info, i), !u.info.id.empty(), p.dur[i], p.cf[i], p.st[i],
                           finish, discounted, u.info.name.empty() ? "" : u.info.name[i],
                           u.earliest[static_cast<std::size_t>(i)],
-                          late[static_cast<std::size_t>(i)]});
+                          late[static_cast<std::size_t>(i)], cal.dated ? cal.date(p.st[i]) : "",
+                          cal.dated ? cal.date(finish) : ""});
   }
 }
 
 // The Gantt chart of the schedule solved in `w`, written to `path`.
-void writechart(const std::string &file, const std::string &path, const toolparams &t, tables &w,
+void writechart(const std::string &file, const std::string &path, const solveoptions &so, tables &w,
                 const instancesetup &u, done &out) {
+  const toolparams &t = so.t;
   toolparams shown = t;
   shown.offset = u.offset;
   shown.interest = u.interest;
   ganttchart g = solvedchart(file, shown, w.p, w.s, u, w.links);
+  g.cal = &so.cal;
   if (out.r.resources) { // no tree holds a schedule that meets the resources
     g.links = nullptr;
     g.npv = out.r.npv;
@@ -316,9 +333,9 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
       if (!loadandsolve(file, so, *w, u, out)) return;
       if (so.breakschedule) ++w->p.st[w->p.nract - 1];
       if (so.verify && !so.resources) checkcertificate(*w, u, out);
-      if (so.withschedule) schedulerows(w->p, u, out.r);
+      if (so.withschedule) schedulerows(w->p, u, so.cal, out.r);
       if (!so.ganttdir.empty())
-        writechart(file, charts[static_cast<std::size_t>(k)], so.t, *w, u, out);
+        writechart(file, charts[static_cast<std::size_t>(k)], so, *w, u, out);
     } catch (const std::bad_alloc &) {
       out = done{};
       out.r.file = file;
@@ -329,7 +346,7 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
   };
 
   solvereport report(standardoutput(), so.format, so.withschedule, so.verify, !so.ganttdir.empty(),
-                     width, so.sp.header(), so.resources);
+                     width, so.sp.header(), so.resources, so.cal.dated);
   progress bar(files.size(), "files");
   // The line is cleared before a report that would land on the same terminal.
   const bool outtoterminal = isatty(STDOUT_FILENO) != 0;

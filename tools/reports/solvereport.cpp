@@ -75,7 +75,7 @@ void resultfields(reportrow &w, const solveresult &r, bool verify, bool charts, 
 // The fields of one activity of the schedule, all absent without one; json
 // leaves out a name that the activity does not have. The activity and its
 // cash flow are columns that --cashflows reads back.
-void activityfields(reportrow &w, const schedulerow *a) {
+void activityfields(reportrow &w, const schedulerow *a, bool dated) {
   auto whole = [&](int schedulerow::*v) { return a != nullptr ? std::to_string(a->*v) : ""; };
   auto real = [&](double schedulerow::*v) { return a != nullptr ? numbertext(a->*v) : ""; };
   if (a != nullptr && a->byid) w.text("activity", a->activity);
@@ -91,35 +91,41 @@ void activityfields(reportrow &w, const schedulerow *a) {
   w.value("latest", bounded ? std::to_string(a->latest) : "");
   w.value("float", bounded ? std::to_string(a->latest - a->earliest) : "");
   w.value("critical", a == nullptr ? "" : bounded && a->latest == a->earliest ? "true" : "false");
+  if (dated) {
+    w.text("startdate", a != nullptr ? a->startdate : "");
+    w.text("finishdate", a != nullptr ? a->finishdate : "");
+  }
 }
 
 // The schedule as a json array of objects, one per activity.
-std::string schedulelist(const solveresult &r) {
+std::string schedulelist(const solveresult &r, bool dated) {
   std::string list = "[";
   for (std::size_t k = 0; k < r.schedule.size(); ++k) {
     reportrow a(true);
-    activityfields(a, &r.schedule[k]);
+    activityfields(a, &r.schedule[k], dated);
     list += (k > 0 ? ",\n    {" : "\n    {") + a.fields + "}";
   }
   return list + (r.schedule.empty() ? "]" : "\n  ]");
 }
 
 // A row with every column of the run's rows, for the csv header.
-reportrow columns(bool json, bool schedule, bool verify, bool charts, bool resources) {
+reportrow columns(bool json, bool schedule, bool verify, bool charts, bool resources, bool dated) {
   reportrow w(json);
   resultfields(w, solveresult{}, verify, charts, resources);
-  if (schedule && !json) activityfields(w, nullptr);
+  if (schedule && !json) activityfields(w, nullptr, dated);
   return w;
 }
 
 } // namespace
 
 solvereport::solvereport(checkedstream &to, reportformat f, bool withschedule, bool withverify,
-                         bool withcharts, int width, bool header, bool withresources)
+                         bool withcharts, int width, bool header, bool withresources,
+                         bool withdates)
     : out(to), format(f), schedule(withschedule), verify(withverify), charts(withcharts),
-      resources(withresources), filewidth(std::max(width, 4)) {
+      resources(withresources), dated(withdates), filewidth(std::max(width, 4)) {
   if (format != reportformat::table) {
-    rows.emplace(out, columns(format == reportformat::json, schedule, verify, charts, resources),
+    rows.emplace(out,
+                 columns(format == reportformat::json, schedule, verify, charts, resources, dated),
                  header);
     return;
   }
@@ -184,9 +190,11 @@ void solvereport::tableline(const solveresult &r) {
     // An instance file's activities lead with their numbers; a project file's
     // ids, of any length, come last with the names.
     const bool named = r.schedule.front().byid;
-    out.print("\n    %s%8s  %9s  %8s  %8s  %12s  %8s  %8s  %8s  %8s%s\n", named ? "" : "activity  ",
+    out.print("\n    %s%8s  %9s  %8s  %8s  %12s  %8s  %8s  %8s  %8s", named ? "" : "activity  ",
               "duration", "cash flow", "start", "finish", "discounted", "earliest", "latest",
-              "float", "critical", named ? "  activity" : "");
+              "float", "critical");
+    if (dated) out.print("  %-10s  %s", "start date", "finish date");
+    out.print("%s\n", named ? "  activity" : "");
     for (const schedulerow &a : r.schedule) {
       std::string label = a.activity;
       if (!a.name.empty()) label += " " + a.name;
@@ -195,11 +203,14 @@ void solvereport::tableline(const solveresult &r) {
       const std::string slack = bounded ? std::to_string(a.latest - a.earliest) : "-";
       if (named) out.print("    ");
       else out.print("    %8s  ", a.activity.c_str());
-      out.print("%8d  %9s  %8d  %8d  %12s  %8d  %8s  %8s  %8s%s%s\n", a.duration,
+      out.print("%8d  %9s  %8d  %8d  %12s  %8d  %8s  %8s  %8s", a.duration,
                 numbertext(a.cashflow).c_str(), a.start, a.finish,
                 twodecimals(a.discounted).c_str(), a.earliest, latest.c_str(), slack.c_str(),
-                bounded && a.latest == a.earliest ? "yes" : "no", named ? "  " : "",
-                named ? label.c_str() : "");
+                bounded && a.latest == a.earliest ? "yes" : "no");
+      if (dated)
+        out.print(named ? "  %-10s  %-11s" : "  %-10s  %s", a.startdate.c_str(),
+                  a.finishdate.c_str());
+      out.print("%s%s\n", named ? "  " : "", named ? label.c_str() : "");
     }
     out.print("\n");
   }
@@ -208,14 +219,14 @@ void solvereport::tableline(const solveresult &r) {
 void solvereport::csvline(const solveresult &r, const schedulerow *a) {
   reportrow w(false);
   resultfields(w, r, verify, charts, resources);
-  if (schedule) activityfields(w, a);
+  if (schedule) activityfields(w, a, dated);
   rows->add(w);
 }
 
 void solvereport::jsonobject(const solveresult &r) {
   reportrow w(true);
   resultfields(w, r, verify, charts, resources);
-  if (schedule) w.value("schedule", schedulelist(r));
+  if (schedule) w.value("schedule", schedulelist(r, dated));
   rows->add(w);
 }
 

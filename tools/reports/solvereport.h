@@ -29,6 +29,7 @@ struct schedulerow {
   // bounds it), and the total float between them.
   int earliest;
   long long latest;
+  std::string startdate, finishdate; // with --start-date, else ""
 };
 
 // One instance as `solve` reports it.
@@ -71,8 +72,9 @@ class solvereport {
 public:
   // `charts`: the csv and json rows name each instance's Gantt chart.
   // `header` false leaves out the header line of a table or a csv.
+  // `dated`: the schedule gives the dates of its starts and finishes too.
   solvereport(checkedstream &out, reportformat f, bool schedule, bool verify, bool charts,
-              int filewidth, bool header = true, bool resources = false);
+              int filewidth, bool header = true, bool resources = false, bool dated = false);
   void add(const solveresult &r);
   void finish();
 
@@ -84,7 +86,7 @@ private:
 
   checkedstream &out;
   reportformat format;
-  bool schedule, verify, charts, resources;
+  bool schedule, verify, charts, resources, dated;
   int filewidth;
   std::optional<rowwriter> rows; // of a csv or json report
 };
