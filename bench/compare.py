@@ -7,7 +7,7 @@ compared and what differs:
   bench/compare.py OLD NEW [--sets DIR...] [--convert DIR...] [--generate SPEC...]
                    [--solve PATH...] [--each DIR...] [--params "P O I"...]
                    [--threads N...] [--jobs 4] [--work DIR] [--show 20]
-  bench/compare.py --mutate COUNT [--seed S] --out DIR FILE...
+  bench/compare.py --mutate COUNT [--seed S] [--nudge K] --out DIR FILE...
 
 OLD and NEW are build folders (quorrel and tools/quorrel-tool in them, as
 build/release has them) or folders that hold both programs.
@@ -33,7 +33,8 @@ build/release has them) or folders that hold both programs.
                   same ones for the same seed: numbers replaced by edge values,
                   words dropped, doubled, swapped or garbled, lines dropped or
                   doubled, bytes changed, cut short, line ends and a byte-order
-                  mark changed
+                  mark changed; with --nudge K only 1 to K whole numbers
+                  moved by 1 to 20 either way, so that most files still read
 
 Solve times are masked as tests/masktimes.h masks them (the console's and the
 record's time, the two figures of the statistics) and the csv column
@@ -44,12 +45,14 @@ split into:
                    mark": such an instance is read and searched again as the
                    numbers fall, where the old build refused it
   expected (note)  the new tool's notes that an option holds over a project
-                   file's value ("holds over the file's")
+                   file's value ("holds over the file's"), and what the option
+                   changed in the rows of a file that the old build read
   different        anything else; each is listed with its first lines
 
 An old csv schedule in the layout before the tool numbered activities as the
 file does (columns index ... id) is put into the new layout first (activity
-is id, else index + 1, index for a .sch file) and the table says so.
+is id, else index + 1, index for a .sch file, "(start)" or "(end)" for the two
+added around a project file) and the table says so.
 
 The exit status is 1 when anything is "different", else 0. Everything runs at
 nice 10, at most --jobs comparisons at a time.
@@ -142,7 +145,8 @@ class Marks:
 class Outcome:
     def __init__(self, kind, label, params, threads):
         self.kind, self.label, self.params, self.threads = kind, label, params, threads
-        self.units = 0  # instances or files compared
+        self.units = 0  # instances or files compared, and each run as a whole
+        self.keys = set()  # the instances or files
         self.same = 0
         self.mark = 0
         self.note = 0
@@ -200,6 +204,8 @@ def signature(old, new, header, reasons):
 def settle(o, key, old, new, marked, noted=False, path=None, header=(), reasons=()):
     """Counts one unit of comparison."""
     o.units += 1
+    if key != "(run)":
+        o.keys.add(key)
     where = key if path is None else path
     if old == new:
         if noted:
@@ -273,9 +279,10 @@ def comparequorrel(job):
     o = Outcome("quorrel", folder, params, threads)
     a = byinstance(quorrelrun(old, pairs, last, params, threads, scratch))
     b = byinstance(quorrelrun(new, pairs, last, params, threads, scratch))
-    for key in sorted(set(a) | set(b), key=lambda k: -1 if k is None else k):
+    # The run as a whole last: its exit status may follow a marked instance.
+    for key in sorted(set(a) | set(b), key=lambda k: 1 << 62 if k is None else k):
         path = os.path.join(folder, f"D{key}.gpr") if key is not None else None
-        marked = (lambda: os.path.isfile(path) and marks(path)) if path else (lambda: False)
+        marked = (lambda: os.path.isfile(path) and marks(path)) if path else (lambda: o.mark > 0)
         settle(o, f"D{key}" if key is not None else "(run)", a.get(key, []), b.get(key, []), marked,
                path=f"{path or folder} [{params}, threads {threads}]")
     return o
@@ -296,6 +303,8 @@ def relay(header, rows, newheader):
         if len(r) > ii and r[ii] != "":
             if di is not None and len(r) > di and r[di] != "":
                 d["activity"] = r[di]
+            elif r[fi].lower().endswith(".json"):  # the start and end added around it
+                d["activity"] = "(start)" if r[ii] == "0" else "(end)"
             else:
                 base = 0 if r[fi].lower().endswith(".sch") else 1
                 d["activity"] = str(int(r[ii]) + base)
@@ -354,13 +363,17 @@ def comparesolve(job):
         g[None].append("order " + " ".join(order))
         return g, notes
 
+    unread = {r[0] for r in ra if len(r) > 1 and r[1] == "bad file"}
     a, _ = group(ha, ra, erra, False)
     b, notes = group(hb, rb, errb, True)
     a[None][0] = f"exit status {rca}"
     b[None][0] = f"exit status {rcb}"
-    for key in sorted(set(a) | set(b), key=lambda k: [""] if k is None else natural(k)):
-        marked = (lambda k=key: k is not None and os.path.isfile(k) and marks(k))
-        noted = key in notes
+    # The run as a whole last: its exit status may follow a marked or noted file.
+    for key in sorted(set(a) | set(b), key=lambda k: [chr(0x10FFFF)] if k is None else natural(k)):
+        marked = (lambda k=key: (os.path.isfile(k) and marks(k)) if k is not None else o.mark > 0)
+        # A note excuses what the option changed, not a file that the old
+        # build could not read at all.
+        noted = key in notes and key not in unread if key is not None else o.note > 0
         settle(o, key or "(run)", a.get(key, []), b.get(key, []), marked, noted,
                path=f"{key or label} [{params}, jobs {threads}]", header=hb, reasons=reasonsof(hb, rb))
     return o
@@ -375,6 +388,7 @@ def compareeach(job):
     a, b = [], []
     noted = False
     reasons, header = set(), []
+    unread = False
     for params in paramsets:
         for (q, _), out in ((old, a), (new, b)):
             got = quorrelrun(q, [(path, "D1.gpr")], 1, params, 1, scratch)
@@ -387,6 +401,7 @@ def compareeach(job):
         ha, ra = rowsof(oout)
         ha, ra, relaid = relay(ha, ra, hb)
         o.relaid |= relaid
+        unread |= any(len(r) > 1 and r[1] == "bad file" for r in ra)
         for rc, h, rows, err, out in ((orc, ha, ra, oerr, a), (nrc, hb, rb, nerr, b)):
             sec = h.index("seconds") if "seconds" in h else None
             rows = [r[:sec] + ["#"] + r[sec + 1 :] if sec is not None and len(r) > sec else r
@@ -409,7 +424,8 @@ def compareeach(job):
                 noted = True
             else:
                 out.append("check stderr: " + l)
-    settle(o, path, a, b, lambda: marks(path), noted, path=path, header=header, reasons=reasons)
+    settle(o, path, a, b, lambda: marks(path), noted and not unread, path=path, header=header,
+           reasons=reasons)
     return o
 
 
@@ -436,6 +452,7 @@ def build(kind, label, cmd_old, cmd_new, outold, outnew):
     units, diffs = sametree(outold, outnew) if os.path.isdir(outold) and os.path.isdir(outnew) else (0, ["no output"])
     o.units = units
     o.same = units - len(diffs)
+    o.keys = set(os.listdir(outold)) | set(os.listdir(outnew)) if units else set()
     if ra != rb or sa != sb or ea != eb:
         diffs.append(f"exit status {ra} / {rb}; output {sa!r} / {sb!r}; standard error {ea!r} / {eb!r}")
     for d in diffs:
@@ -450,6 +467,16 @@ EDGES = [b"0", b"-1", b"1", b"2", b"-999", b"999", b"1000", b"1001", b"1002", b"
          b"99999999999999999999", b"5", b"3", b"4", b"-0", b"007"]
 JUNK = [b"x", b"1.5", b"+3", b"0x10", b"-", b"--1", b"1e3", b"\x00", b"\xef\xbb\xbf", b"\xff", b"{",
         b"\"", b",", b"null", b"12abc"]
+
+
+def nudge(data, rnd):
+    """A whole number moved by a little, so that the file mostly still reads."""
+    nums = [m.span() for m in re.finditer(rb"(?<!\S)-?\d+(?!\S)", data)]
+    if not nums:
+        return data
+    s, e = nums[rnd.randrange(len(nums))]
+    v = int(data[s:e]) + rnd.choice([-1, 1]) * rnd.choice([1, 1, 2, 3, 5, 10, 20])
+    return data[:s] + str(v).encode() + data[e:]
 
 
 def mutate(data, rnd):
@@ -487,15 +514,19 @@ def mutate(data, rnd):
                        data.replace(b"\n", b"\r"), data.replace(b" ", b"\t"), data + b" 7"])
 
 
-def mutants(count, seed, out, files):
+def mutants(count, seed, out, files, nudges):
     rnd = random.Random(seed)
     os.makedirs(out, exist_ok=True)
     for k in range(count):
         src = files[k % len(files)]
         with open(src, "rb") as h:
             data = h.read()
-        for _ in range(1 + rnd.randrange(3)):
-            data = mutate(data, rnd)
+        if nudges:
+            for _ in range(1 + rnd.randrange(nudges)):
+                data = nudge(data, rnd)
+        else:
+            for _ in range(1 + rnd.randrange(3)):
+                data = mutate(data, rnd)
         stem, ext = os.path.splitext(os.path.basename(src))
         with open(os.path.join(out, f"{stem}-m{k}{ext}"), "wb") as h:
             h.write(data)
@@ -505,27 +536,38 @@ def mutants(count, seed, out, files):
 
 
 def table(outcomes, show):
-    groups = {}
+    groups, bykind = {}, {}
     for o in outcomes:
-        g = groups.setdefault((o.kind, o.label), [0, set(), set(), 0, 0, 0, 0, 0, False])
-        g[0] += 1
-        g[1].add(o.params)
-        g[2].add(o.threads)
-        g[3] += o.units
-        g[4] += o.same
-        g[5] += o.mark
-        g[6] += o.note
-        g[7] += len(o.diffs)
-        g[8] |= o.relaid
-    print("| what | folder or file | runs | parameter sets | threads | compared | same | expected (mark) | expected (note) | different |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
-    total = [0, 0, 0, 0, 0]
+        for g in (groups.setdefault((o.kind, o.label), [0, set(), set(), 0, 0, 0, 0, 0, False, set()]),
+                  bykind.setdefault(o.kind, [0, set(), set(), 0, 0, 0, 0, 0, False, set()])):
+            g[0] += 1
+            g[1].add(o.params)
+            g[2].add(o.threads)
+            g[3] += o.units
+            g[4] += o.same
+            g[5] += o.mark
+            g[6] += o.note
+            g[7] += len(o.diffs)
+            g[8] |= o.relaid
+            g[9] |= {(o.label, k) for k in o.keys}
+    head = ("| runs | instances | parameter sets | threads | compared | same | expected (mark) "
+            "| expected (note) | different |")
+    rule = "|---|---|---|---|---|---|---|---|---|"
+
+    def cells(g):
+        return (f"| {g[0]} | {len(g[9])} | {len(g[1])} | {','.join(str(t) for t in sorted(g[2]))} "
+                f"| {g[3]} | {g[4]} | {g[5]} | {g[6]} | {g[7]} |")
+
+    print("| what | folder or file " + head)
+    print("|---|---" + rule)
     for (kind, label), g in groups.items():
-        print(f"| {kind} | {label}{' (old csv relaid)' if g[8] else ''} | {g[0]} | {len(g[1])} | "
-              f"{','.join(str(t) for t in sorted(g[2]))} | {g[3]} | {g[4]} | {g[5]} | {g[6]} | {g[7]} |")
-        for i, v in enumerate(g[3:8]):
-            total[i] += v
-    print(f"| all | | {len(outcomes)} | | | {total[0]} | {total[1]} | {total[2]} | {total[3]} | {total[4]} |")
+        print(f"| {kind} | {label}{' (old csv relaid)' if g[8] else ''} " + cells(g))
+    print("\nIn all (compared: each instance or file of each run, and each run as a whole):\n")
+    print("| what " + head)
+    print("|---" + rule)
+    for kind, g in bykind.items():
+        print(f"| {kind} " + cells(g))
+
     def kinds(cases, title):
         byk = {}
         for kind, where, shownlines, sig in cases:
@@ -565,6 +607,7 @@ def main():
     a.add_argument("--show", type=int, default=20)
     a.add_argument("--mutate", type=int)
     a.add_argument("--seed", type=int, default=1)
+    a.add_argument("--nudge", type=int, default=0)
     a.add_argument("--out")
     a.add_argument("files", nargs="*", default=[])
     x = a.parse_args()
@@ -573,7 +616,7 @@ def main():
         srcs = [s for s in [x.old, x.new] + x.files if s]
         if not x.out or not srcs:
             sys.exit("compare: --mutate COUNT --out DIR FILE...")
-        mutants(x.mutate, x.seed, x.out, srcs)
+        mutants(x.mutate, x.seed, x.out, srcs, x.nudge)
         return 0
     if not x.old or not x.new:
         a.error("OLD and NEW build folders are needed")
