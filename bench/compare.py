@@ -27,6 +27,11 @@ build/release has them) or folders that hold both programs.
   --each DIR      every file of the folder alone: quorrel with it as D1.gpr
                   (threads 1), quorrel-tool solve of it with every parameter set,
                   and quorrel-tool check of it (.csv files are left out)
+  --dialogue DIR  quorrel in a copy of the folder (D<n>.gpr files) beside an
+                  earlier run's output.txt and info.out, with the answers and
+                  QUORREL_THREADS of a table of edge cases: empty and partly
+                  missing ranges, answers out of range or not numbers, too few,
+                  on one line, with blanks and CR, bad thread counts
   --params        "pctneg offset interest", the answers of the dialogue after
                   the range (default: the four sets below)
   --mutate        writes COUNT damaged copies of the given files into DIR, the
@@ -228,8 +233,9 @@ def settle(o, key, old, new, marked, noted=False, path=None, header=(), reasons=
 # quorrel ----------------------------------------------------------------
 
 
-def quorrelrun(prog, pairs, last, params, threads, scratch):
-    """One run in a folder of its own that holds the files (path, name)."""
+def quorrelrun(prog, pairs, last, params, threads, scratch, answers=None, before=()):
+    """One run in a folder of its own that holds the files (path, name), and
+    the files (name, text) of an earlier run."""
     d = tempfile.mkdtemp(dir=scratch)
     try:
         for src, name in pairs:
@@ -237,9 +243,13 @@ def quorrelrun(prog, pairs, last, params, threads, scratch):
                 os.link(src, os.path.join(d, name))
             except OSError:
                 shutil.copyfile(src, os.path.join(d, name))
-        p, o, i = params.split()
-        answers = f"1\n{last}\n{p}\n{o}\n{i}\n".encode()
-        rc, out, err = run([prog], cwd=d, stdin=answers, env={"QUORREL_THREADS": str(threads)})
+        for name, text in before:
+            with open(os.path.join(d, name), "w") as h:
+                h.write(text)
+        if answers is None:
+            p, o, i = params.split()
+            answers = f"1\n{last}\n{p}\n{o}\n{i}\n"
+        rc, out, err = run([prog], cwd=d, stdin=answers.encode(), env={"QUORREL_THREADS": str(threads)})
         got = {"rc": str(rc), "console": out, "stderr": err}
         for f in ("output.txt", "info.out"):
             try:
@@ -429,6 +439,48 @@ def compareeach(job):
     return o
 
 
+# the dialogue's edge cases -----------------------------------------------
+
+# Answers (first, last, pctneg, offset, interest, then anything) and
+# QUORREL_THREADS, in a folder that holds D1.gpr..D<n>.gpr and the output.txt
+# and info.out of an earlier run.
+DIALOGUE = [
+    ("1\n{n}\n50\n10\n0.01\n", "1"), ("1\n{n}\n50\n10\n0.01\nx", "8"),
+    ("1\n{m}\n50\n10\n0.01\n", "4"), ("{m}\n{m}\n50\n10\n0.01\n", "1"),
+    ("{n}\n1\n50\n10\n0.01\n", "1"), ("1\n0\n50\n10\n0.01\n", "1"),
+    ("0\n{n}\n50\n10\n0.01\n", "1"), ("-1\n{n}\n50\n10\n0.01\n", "1"),
+    ("1\n{n}\n101\n10\n0.01\n", "1"), ("1\n{n}\n-1\n10\n0.01\n", "1"),
+    ("1\n{n}\n0\n1000000\n0.01\n", "1"), ("1\n{n}\n0\n1000001\n0.01\n", "1"),
+    ("1\n{n}\n0\n-1000000\n0.01\n", "1"), ("1\n{n}\n0\n-1000001\n0.01\n", "1"),
+    ("1\n{n}\n50\n10\n0\n", "1"), ("1\n{n}\n50\n10\n-0.01\n", "1"),
+    ("1\n{n}\n50\n10\n1e-3\n", "1"), ("1\n{n}\n50\n10\nabc\n", "1"),
+    ("1\n{n}\n0x10\n10\n0.01\n", "1"), ("1\n{n}\n12abc\n10\n0.01\n", "1"),
+    ("1\n{n}\n50\n10\n", "1"), ("", "1"), ("1 {n} 50 10 0.01\n", "1"),
+    ("  1\n\t{n}\n+50\n 10 \n.01\n", "1"), ("1\r\n{n}\r\n50\r\n10\r\n0.01\r\n", "1"),
+    ("1\n2147483648\n50\n10\n0.01\n", "1"), ("1\n{n}\n50\n10\n0.01\n", "0"),
+    ("1\n{n}\n50\n10\n0.01\n", "1025"), ("1\n{n}\n50\n10\n0.01\n", "abc"),
+    ("1\n{n}\n50\n10\n0.01\n", ""),
+]
+EARLIER = (("output.txt", "an earlier run's results\n"), ("info.out", "an earlier run's listing\n"))
+
+
+def comparedialogue(job):
+    old, new, folder, answers, threads, scratch = job
+    files = gprfiles(folder)
+    n = max(files) if files else 1
+    text = answers.replace("{n}", str(n)).replace("{m}", str(n + 5))
+    pairs = [(os.path.join(folder, f), f) for f in files.values()]
+    o = Outcome("dialogue", folder, "-", threads)
+    a, b = [], []
+    for prog, out in ((old, a), (new, b)):
+        got = quorrelrun(prog, pairs, n, None, threads, scratch, text, EARLIER)
+        out += [f"{k}: {mask(l)}" for k in ("rc", "console", "output.txt", "info.out", "stderr")
+                for l in lines(got[k])]
+    settle(o, f"answers {text!r}, QUORREL_THREADS={threads!r}", a, b, lambda: False,
+           path=f"{folder}: answers {text!r}, QUORREL_THREADS={threads!r}")
+    return o
+
+
 # building the inputs -----------------------------------------------------
 
 
@@ -600,6 +652,7 @@ def main():
     a.add_argument("--generate", nargs="*", default=[])
     a.add_argument("--solve", nargs="*", default=[])
     a.add_argument("--each", nargs="*", default=[])
+    a.add_argument("--dialogue", nargs="*", default=[])
     a.add_argument("--params", nargs="*", default=DEFAULT_PARAMS)
     a.add_argument("--threads", nargs="*", type=int, default=[1, 8])
     a.add_argument("--jobs", type=int, default=4)
@@ -654,6 +707,9 @@ def main():
             path = os.path.join(d, name)
             if os.path.isfile(path) and not name.lower().endswith(".csv"):
                 jobs.append((compareeach, (old, new, path, x.params, scratch, marks, d)))
+    for d in x.dialogue:
+        for answers, threads in DIALOGUE:
+            jobs.append((comparedialogue, (old[0], new[0], d, answers, threads, scratch)))
     with concurrent.futures.ThreadPoolExecutor(max_workers=x.jobs) as pool:
         futures = [pool.submit(f, j) for f, j in jobs]
         for f in futures:

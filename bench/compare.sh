@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # This checkout's outputs against an older commit's, in one command: builds both
 # (release, the two programs only), converts the standard sets, generates
-# networks, makes damaged and nudged files, and runs bench/compare.py over
-# all of it, which prints the table (also kept in WORK/table.md).
+# networks, makes damaged and nudged files and folders for the dialogue's edge
+# cases, and runs bench/compare.py over all of it, which prints the table
+# (also kept in WORK/table.md).
 #
 #   bench/compare.sh COMMIT [--quick] [compare.py option...]
 #
@@ -12,7 +13,7 @@
 # COMPARE_WORK=DIR the scratch folder (default /tmp/quorrel-compare). The
 # exit status is compare.py's: 1 when anything differs beyond what it expects.
 set -euo pipefail
-[ $# -ge 1 ] || { sed -n '2,13p' "$0"; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,14p' "$0"; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 old=$(git -C "$root" rev-parse --short "$1")
 shift
@@ -82,12 +83,20 @@ for f in $(ls "$data/nudged" | sort -V); do
   cp "$data/nudged/$f" "$data/nudgedset/D$k.gpr"
 done
 
+# The dialogue's folders: a range with a gap and a bad file, one bad file alone,
+# and none at all.
+mkdir -p "$data/dialogue/gaps" "$data/dialogue/bad" "$data/dialogue/none"
+cp "$root"/examples/D1.gpr "$root"/examples/D2.gpr "$root"/examples/D4.gpr "$data/dialogue/gaps/"
+printf '3 0\n0 1 2 1 x\n' > "$data/dialogue/gaps/D5.gpr"
+cp "$data/dialogue/gaps/D5.gpr" "$data/dialogue/bad/D1.gpr"
+
 solve=()
 for n in UBO10 UBO500 UBO1000 J30 j30 j120; do [ -d "$sets/$n" ] && solve+=("$sets/$n"); done
 [ $quick = 1 ] && solve=("${solve[@]:0:1}")
 args=(--sets "$root/examples" "$root/tests/golden/instances" "$data/nudgedset"
   --each "$root/tests/fuzz/corpus" "$root/tests/fuzz/regressions" "$root/tests/golden/instances"
-  "$data/mutants" "$data/nudged" --work "$work/run" --generate "${generate[@]}")
+  "$data/mutants" "$data/nudged" --dialogue "$data"/dialogue/{gaps,bad,none}
+  --work "$work/run" --generate "${generate[@]}")
 [ ${#convert[@]} -gt 0 ] && args+=(--convert "${convert[@]}")
 [ ${#solve[@]} -gt 0 ] && args+=(--solve "${solve[@]}")
 echo "old $old, new $new (this checkout's HEAD$(git -C "$root" diff --quiet || echo ' and its changes'))"
