@@ -177,7 +177,8 @@ def udiff(old, new, limit=12):
 
 def norm(line):
     line = re.sub(r"\[[^]]*\] ", "", shown(line))
-    return NUMBER.sub("N", PATH.sub("F", line))[:160]
+    line = NUMBER.sub("N", PATH.sub("F", line))
+    return re.sub(r"N(, N)+(, \.\.\.)?", "N, ...", line)[:160]
 
 
 def signature(old, new, header, reasons):

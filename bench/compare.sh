@@ -61,7 +61,7 @@ for n in "${names[@]}"; do [ -d "$sets/$n" ] && convert+=("$sets/$n"); done
 # generated instances, also as one set of D<n>.gpr files.
 small=()
 for n in UBO10 J10 j30; do
-  [ -d "$sets/$n" ] && small+=($(find "$sets/$n" -type f \( -iname '*.sch' -o -iname '*.sm' \) | sort | head -3))
+  [ -d "$sets/$n" ] && small+=($(find "$sets/$n" -type f \( -iname '*.sch' -o -iname '*.sm' \) | sort | sed -n 1,3p))
 done
 "${cmp[@]}" --mutate 400 --seed 7 --out "$data/mutants" "$root"/tests/fuzz/corpus/*.{gpr,sch,sm,json} \
   "$root"/tests/fuzz/regressions/*.gpr "$root"/tests/golden/instances/*.gpr "$root"/examples/D3.gpr \
