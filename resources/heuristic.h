@@ -6,8 +6,12 @@
 //    its window nearest to its start in the optimum without resources (which
 //    puts the positive cash flows early and the negative ones late), later
 //    first; fixing a start narrows the windows of the others along the
-//    relations, and an activity whose window holds no time goes to the front
-//    of the list for the next pass.
+//    relations. When an activity's window holds no time that fits, the fixed
+//    activities whose maximal lags close the window start later in the next
+//    pass; when only the deadline closes it, the activity goes to the front
+//    of the list. The lists: by the start and by the finish in the optimum
+//    without resources, by the latest start (each activity as early as it
+//    fits), then 40 drawn at random around them with a fixed seed.
 // 2. The order the schedule induces: for each pair of activities that share a
 //    resource and do not overlap, the one that ends first precedes the other.
 //    Solving the project with these relations, without resources, gives a
