@@ -126,6 +126,60 @@ bool options::real(const char *name, double &v, double lo, double hi) {
   return true;
 }
 
+namespace {
+
+// The parts of `s` between its commas.
+std::vector<std::string> commaparts(const std::string &s) {
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    std::size_t comma = s.find(',', from);
+    parts.push_back(s.substr(from, comma == std::string::npos ? comma : comma - from));
+    if (comma == std::string::npos) return parts;
+    from = comma + 1;
+  }
+}
+
+} // namespace
+
+bool options::integerlist(const char *name, std::vector<int> &v, int lo, int hi) {
+  bool missing;
+  const char *s = find(name, missing);
+  if (missing) return false;
+  if (s == nullptr) return true;
+  std::vector<int> got;
+  for (const std::string &part : commaparts(s)) {
+    long long x;
+    if (!wholenumber(part.c_str(), x) || x < lo || x > hi) {
+      complain("--%s needs whole numbers from %d to %d, separated by commas, not \"%s\"", name, lo,
+               hi, s);
+      return false;
+    }
+    got.push_back(static_cast<int>(x));
+  }
+  v = got;
+  return true;
+}
+
+bool options::reallist(const char *name, std::vector<double> &v, double lo, double hi) {
+  bool missing;
+  const char *s = find(name, missing);
+  if (missing) return false;
+  if (s == nullptr) return true;
+  std::vector<double> got;
+  for (const std::string &part : commaparts(s)) {
+    char *end = nullptr;
+    double x = std::strtod(part.c_str(), &end);
+    if (part.empty() || *end != '\0' || !(x >= lo && x <= hi)) {
+      complain("--%s needs numbers from %g to %g, separated by commas, not \"%s\"", name, lo, hi,
+               s);
+      return false;
+    }
+    got.push_back(x);
+  }
+  v = got;
+  return true;
+}
+
 bool options::integers(const char *name, int *v, int count, int lo, int hi) {
   bool missing;
   const char *s = find(name, missing);

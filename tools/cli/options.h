@@ -33,6 +33,10 @@ public:
   bool text(const char *name, std::string &v);
   bool integer(const char *name, int &v, int lo, int hi);
   bool real(const char *name, double &v, double lo, double hi);
+  // One value or several separated by commas ("0.005,0.01,0.02"), each within
+  // lo..hi; `v` is replaced by them when --name is given.
+  bool integerlist(const char *name, std::vector<int> &v, int lo, int hi);
+  bool reallist(const char *name, std::vector<double> &v, double lo, double hi);
   // Exactly `count` whole numbers separated by commas, each within lo..hi.
   bool integers(const char *name, int *v, int count, int lo, int hi);
 

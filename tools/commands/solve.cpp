@@ -49,8 +49,11 @@ void usage(std::FILE *to) {
       "as in quorrel. FILE may also be a .sch or .sm benchmark file, or a .json\n"
       "project file with its own cash flows (and perhaps deadline and rate). A folder\n"
       "gives its .gpr, .sch, .sm and .json files in natural order (D1, D2, ..., D10).\n"
+      "--pctneg, --deadline-offset and --interest each take a list (\"0.005,0.01\"):\n"
+      "every file is solved at every combination, one row each, file by file, the\n"
+      "rates innermost; --jobs and --shard work over all these points.\n"
       "\n"
-      "  --pctneg N           percentage of negative cash flows, 0..100 (50)\n"
+      "  --pctneg N[,N...]    percentage of negative cash flows, 0..100 (50)\n"
       "  --cashflow-seed S    draw the cash flows from seed S, 0..2147483647 (0, the\n"
       "                       program's: every instance draws the same cash flow for\n"
       "                       the same activity number)\n"
@@ -58,11 +61,12 @@ void usage(std::FILE *to) {
       "                       drawn ones: lines \"activity,cashflow\", activities\n"
       "                       numbered as in the file (.gpr and .sm from 1, .sch from\n"
       "                       0), 0 for those not listed (with a note when a real\n"
-      "                       activity is)\n"
+      "                       activity is); a folder DIR gives each file DIR/<name>.csv\n"
       "  --deadline T         deadline: the end activity starts by time T\n"
-      "  --deadline-offset N  deadline: time units above the earliest project end (0,\n"
+      "  --deadline-offset N[,N...]\n"
+      "                       deadline: time units above the earliest project end (0,\n"
       "                       or a project file's own deadline when not given)\n"
-      "  --interest X         interest rate per time unit, -10..10 (a project file's,\n"
+      "  --interest X[,X...]  interest rate per time unit, -10..10 (a project file's,\n"
       "                       else 0.01)\n"
       "  --format F           table, csv (one header line) or json (one array) (table)\n"
       "  --schedule           add each activity: its number in the file (or its id),\n"
@@ -117,7 +121,13 @@ struct solveoptions {
   std::string ganttdir;
   spread sp;
   bool withschedule = false, verify = false;
-  calendar cal;            // --start-date and --time-unit
+  calendar cal; // --start-date and --time-unit
+  // The parameter points of every file: --pctneg, --deadline-offset and
+  // --interest may each be a list, and each file is solved at every
+  // combination, the rates innermost.
+  std::vector<int> pctnegs, offsets;
+  std::vector<double> rates;
+  bool cashdir = false;    // --cashflows names a folder of <name>.csv files
   bool resources = false;  // --resources
   double timelimit = 10.0; // --time-limit, seconds per file
   // For the tests only: moves the end activity one time unit after the
@@ -137,11 +147,14 @@ bool readoptions(options &o, solveoptions &so) {
   t.fixeddeadline = o.given("deadline");
   t.fixedoffset = o.given("deadline-offset");
   t.fixedinterest = o.given("interest");
-  if (!o.integer("pctneg", t.pctneg, 0, 100) ||
+  so.pctnegs = {t.pctneg};
+  so.offsets = {t.offset};
+  so.rates = {t.interest};
+  if (!o.integerlist("pctneg", so.pctnegs, 0, 100) ||
       !o.integer("cashflow-seed", t.cashseed, 0, 2147483647) ||
-      !o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
+      !o.integerlist("deadline-offset", so.offsets, -1000000, 1000000) ||
       !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) ||
-      !o.real("interest", t.interest, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
+      !o.reallist("interest", so.rates, -10.0, 10.0) || !o.text("cashflows", t.cashflows) ||
       !o.text("format", formatname) || !o.text("gantt", so.ganttdir) ||
       !o.text("start-date", startdate) || !o.text("time-unit", timeunit) ||
       !o.real("time-limit", so.timelimit, 0.0, 1e6) || !so.sp.read(o) || !o.finish())
@@ -207,9 +220,8 @@ struct done {
 // Reads, prepares and solves `file` in `w`, and fills the row with the
 // parameters and the result; false, with the reason in the row, when it is
 // not solved.
-bool loadandsolve(const std::string &file, const solveoptions &so, tables &w, instancesetup &u,
-                  done &out) {
-  const toolparams &t = so.t;
+bool loadandsolve(const std::string &file, const toolparams &t, const solveoptions &so, tables &w,
+                  instancesetup &u, done &out) {
   project &p = w.p;
   searchstate &s = w.s;
   solveresult &r = out.r;
@@ -293,9 +305,8 @@ void schedulerows(const project &p, const instancesetup &u, const calendar &cal,
 }
 
 // The Gantt chart of the schedule solved in `w`, written to `path`.
-void writechart(const std::string &file, const std::string &path, const solveoptions &so, tables &w,
-                const instancesetup &u, done &out) {
-  const toolparams &t = so.t;
+void writechart(const std::string &file, const std::string &path, const toolparams &t,
+                const solveoptions &so, tables &w, const instancesetup &u, done &out) {
   toolparams shown = t;
   shown.offset = u.offset;
   shown.interest = u.interest;
@@ -311,10 +322,38 @@ void writechart(const std::string &file, const std::string &path, const solveopt
   else out.chartfailure = "cannot write " + path + ": " + std::strerror(errno);
 }
 
-// Solves `files` on the run's workers and reports them in order; the exit
-// status. `width` lays the table out as a run over all the files does.
-int solveall(const std::vector<std::string> &files, const std::vector<std::string> &charts,
-             int width, const solveoptions &so, bool listed) {
+// One row of the run: a file and the parameters it is solved with.
+struct point {
+  std::string file;
+  toolparams t;
+};
+
+// Every file at every point of the parameter lists, file by file; with a
+// folder for --cashflows, each .gpr, .sch or .sm file takes <name>.csv there.
+std::vector<point> allpoints(const std::vector<std::string> &files, const solveoptions &so) {
+  std::vector<point> points;
+  for (const std::string &f : files)
+    for (int pctneg : so.pctnegs)
+      for (int offset : so.offsets)
+        for (double rate : so.rates) {
+          point x{f, so.t};
+          x.t.pctneg = pctneg;
+          x.t.offset = offset;
+          x.t.interest = rate;
+          if (so.cashdir)
+            x.t.cashflows =
+                (std::filesystem::path(so.t.cashflows) / (instancename(f) + ".csv")).string();
+          points.push_back(x);
+        }
+  return points;
+}
+
+// Solves the `points` on the run's workers and reports them in order; the
+// exit status. `width` lays the table out as a run over all the files does.
+int solveall(const std::vector<point> &points, const std::vector<std::string> &charts, int width,
+             const solveoptions &so, bool listed) {
+  std::vector<std::string> files;
+  for (const point &x : points) files.push_back(x.file);
   const int capacity = capacityfor(files);
   const int jobs = so.sp.jobs;
   std::vector<std::unique_ptr<tables>> own(static_cast<std::size_t>(jobs));
@@ -323,6 +362,7 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
   auto job = [&](int worker, long long k) {
     std::unique_ptr<tables> &w = own[static_cast<std::size_t>(worker)];
     const std::string &file = files[static_cast<std::size_t>(k)];
+    const toolparams &t = points[static_cast<std::size_t>(k)].t;
     done &out = slots[static_cast<std::size_t>(k % inflight(jobs))];
     out = done{};
     // A file too large for memory is that file's failure, and the others go
@@ -330,12 +370,12 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
     try {
       if (!w) w = std::make_unique<tables>(capacity);
       instancesetup u;
-      if (!loadandsolve(file, so, *w, u, out)) return;
+      if (!loadandsolve(file, t, so, *w, u, out)) return;
       if (so.breakschedule) ++w->p.st[w->p.nract - 1];
       if (so.verify && !so.resources) checkcertificate(*w, u, out);
       if (so.withschedule) schedulerows(w->p, u, so.cal, out.r);
       if (!so.ganttdir.empty())
-        writechart(file, charts[static_cast<std::size_t>(k)], so, *w, u, out);
+        writechart(file, charts[static_cast<std::size_t>(k)], t, so, *w, u, out);
     } catch (const std::bad_alloc &) {
       out = done{};
       out.r.file = file;
@@ -347,7 +387,8 @@ int solveall(const std::vector<std::string> &files, const std::vector<std::strin
 
   solvereport report(standardoutput(), so.format, so.withschedule, so.verify, !so.ganttdir.empty(),
                      width, so.sp.header(), so.resources, so.cal.dated);
-  progress bar(files.size(), "files");
+  const bool lists = so.pctnegs.size() * so.offsets.size() * so.rates.size() > 1;
+  progress bar(files.size(), lists ? "points" : "files");
   // The line is cleared before a report that would land on the same terminal.
   const bool outtoterminal = isatty(STDOUT_FILENO) != 0;
   int status = listed ? 0 : 1;
@@ -385,12 +426,18 @@ int solvecommand(int argc, char **argv) {
   if (!readoptions(o, so)) return 2;
   bool listed = true;
   std::vector<std::string> files = instancefiles(o, o.words(), listed);
-  if (!so.t.cashflows.empty() && (files.size() != 1 || formatof(files[0]).givesvalues)) {
-    o.complain("--cashflows goes with one .gpr, .sch or .sm file");
+  // A folder of cash-flow files gives each instance file its <name>.csv.
+  so.cashdir = !so.t.cashflows.empty() && std::filesystem::is_directory(so.t.cashflows);
+  bool givesvalues = false;
+  for (const std::string &f : files) givesvalues = givesvalues || formatof(f).givesvalues;
+  if (!so.t.cashflows.empty() && (givesvalues || (!so.cashdir && files.size() != 1))) {
+    o.complain(so.cashdir ? "--cashflows DIR goes with .gpr, .sch and .sm files"
+                          : "--cashflows goes with one .gpr, .sch or .sm file (or name a folder "
+                            "of <name>.csv files)");
     return 2;
   }
   diagnosis csv;
-  if (!so.t.cashflows.empty() && !cashflowfile(so.t.cashflows.c_str(), csv)) {
+  if (!so.t.cashflows.empty() && !so.cashdir && !cashflowfile(so.t.cashflows.c_str(), csv)) {
     o.complain("%s", csv.reason);
     return 1;
   }
@@ -402,14 +449,17 @@ int solvecommand(int argc, char **argv) {
       return 1;
     }
   }
-  const std::vector<std::string> charts = chartnames(so, files);
+  std::vector<point> points = allpoints(files, so);
+  std::vector<std::string> pointfiles;
+  for (const point &x : points) pointfiles.push_back(x.file);
+  const std::vector<std::string> charts = chartnames(so, pointfiles);
   // Every part lays out its table as a run over all the files does.
   int width = 0;
   for (const std::string &f : files) width = std::max(width, static_cast<int>(f.size()));
-  const std::size_t from = so.sp.from(files.size()), to = so.sp.to(files.size());
-  files = std::vector<std::string>(files.begin() + static_cast<std::ptrdiff_t>(from),
-                                   files.begin() + static_cast<std::ptrdiff_t>(to));
-  return solveall(files, charts, width, so, listed);
+  const std::size_t from = so.sp.from(points.size()), to = so.sp.to(points.size());
+  points = std::vector<point>(points.begin() + static_cast<std::ptrdiff_t>(from),
+                              points.begin() + static_cast<std::ptrdiff_t>(to));
+  return solveall(points, charts, width, so, listed);
 }
 
 } // namespace quorrel
