@@ -156,6 +156,7 @@ class Outcome:
         self.mark = 0
         self.note = 0
         self.relaid = False
+        self.added = []  # csv columns that only the new build writes
         self.diffs = []  # (unit, diff shown, kind of difference)
         self.expected = []  # ("mark" or "note", unit, diff shown, kind)
 
@@ -302,16 +303,20 @@ def comparequorrel(job):
 # quorrel-tool solve ------------------------------------------------------
 
 
-def relay(header, rows, newheader):
-    """Old rows in the new csv layout, when the old one numbered from 0."""
-    if "index" not in header or "activity" not in newheader:
-        return header, rows, False
+def relay(header, rows, newheader, newrows):
+    """Both row sets on the columns that both builds write, by name, an old
+    schedule that numbered from 0 put into the new numbering first; and the
+    columns that only the new build writes."""
+    relaid = "index" in header and "activity" in newheader
+    had = set(header) | ({"activity"} if relaid else set())
+    keep = [c for c in newheader if c in had]
     out = []
-    fi, ii = header.index("file"), header.index("index")
+    fi = header.index("file") if "file" in header else 0
+    ii = header.index("index") if relaid else None
     di = header.index("id") if "id" in header else None
     for r in rows:
         d = dict(zip(header, r))
-        if len(r) > ii and r[ii] != "":
+        if relaid and len(r) > ii and r[ii] != "":
             if di is not None and len(r) > di and r[di] != "":
                 d["activity"] = r[di]
             elif r[fi].lower().endswith(".json"):  # the start and end added around it
@@ -319,8 +324,11 @@ def relay(header, rows, newheader):
             else:
                 base = 0 if r[fi].lower().endswith(".sch") else 1
                 d["activity"] = str(int(r[ii]) + base)
-        out.append([d.get(k, "") for k in newheader])
-    return newheader, out, True
+        out.append([d.get(k, "") for k in keep])
+    new = [[dict(zip(newheader, r)).get(k, "") for k in keep] for r in newrows]
+    if not header or not newheader:  # one build wrote no rows: compare them as they are
+        return header, rows, newheader, newrows, False, []
+    return keep, out, keep, new, relaid, [c for c in newheader if c not in had]
 
 
 def solverun(tool, paths, params, threads):
@@ -350,7 +358,7 @@ def comparesolve(job):
     rcb, outb, errb = solverun(new, paths, params, threads)
     ha, ra = rowsof(outa)
     hb, rb = rowsof(outb)
-    ha, ra, o.relaid = relay(ha, ra, hb)
+    ha, ra, hb, rb, o.relaid, o.added = relay(ha, ra, hb, rb)
     sec = hb.index("seconds") if "seconds" in hb else None
 
     def group(header, rows, err, dropnotes):
@@ -410,8 +418,9 @@ def compareeach(job):
         orc, oout, oerr = solverun(old[1], [path], params, 1)
         hb, rb = rowsof(nout)
         ha, ra = rowsof(oout)
-        ha, ra, relaid = relay(ha, ra, hb)
+        ha, ra, hb, rb, relaid, added = relay(ha, ra, hb, rb)
         o.relaid |= relaid
+        o.added = sorted(set(o.added) | set(added))
         unread |= any(len(r) > 1 and r[1] == "bad file" for r in ra)
         for rc, h, rows, err, out in ((orc, ha, ra, oerr, a), (nrc, hb, rb, nerr, b)):
             sec = h.index("seconds") if "seconds" in h else None
@@ -641,6 +650,9 @@ def table(outcomes, show):
     diffs = [d for o in outcomes for d in o.diffs]
     if any(g[8] for g in groups.values()):
         print("\nold csv relaid: the old schedule columns index..id were put into the new layout")
+    added = sorted({c for o in outcomes for c in o.added})
+    if added:
+        print(f"\ncsv columns that only the new build writes (not compared): {', '.join(added)}")
     return 1 if diffs else 0
 
 
