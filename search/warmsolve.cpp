@@ -19,9 +19,10 @@
 // is known without a relaxation from the marks when the earliest starts of
 // the new network follow from those of the last optimum's (knownstart: lowered
 // below the relations that went, raised from those that came). Else warmsolve
-// runs the cold solve's start itself, and its failure is the answer. Whatever the warm path cannot
-// finish (a repair that would move activity 0, a group that nothing limits, a range left, a run
-// limit) ends in the cold solve, whose report is then the report.
+// runs the cold solve's start itself, and its failure is the answer.
+// Whatever the warm path cannot finish (a repair that would move activity 0,
+// a group that nothing limits, a range left, a run limit) ends in the cold
+// solve, whose report is then the report.
 //
 // Why it ends at the optimum. With x_i = exp(-interest * st_i) the problem is
 // a linear program, and a spanning tree of tight arcs with activity 0 at 0 is
@@ -725,7 +726,7 @@ bool discounted(const project &p, double interest) {
 }
 
 // The NPV as evaluatenpv sums it, term by term and in its order, from the
-// discount factors at hand: exp(-interest * t) is the factor of both.
+// discount factors at hand: discount() is the factor of both.
 double npvof(const project &p, warmstart &w, double interest) {
   double npv = 0.0;
   for (int i = p.nract - 1; i >= 1; --i) {
