@@ -3,11 +3,17 @@
 // loop that repeats both until nothing is worth delaying.
 #pragma once
 
+#include <climits>
+
 #include "instance/failure.h"
 #include "instance/project.h"
 #include "search/searchstate.h"
 
 namespace quorrel {
+
+// The farthest a shift may take a start time from 0 either way: far enough
+// inside 32 bits that st + dur cannot overflow.
+constexpr long long farthest = INT_MAX - 4LL * maxvalue;
 
 // Earliest starts over the normalised lags, the spanning tree of tight arcs
 // grown forward from activity 0, then the deadline arc end -> 0 with lag

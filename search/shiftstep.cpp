@@ -131,12 +131,10 @@ bool shiftstep(project &p, searchstate &s, diagnosis &d) {
     const int pick = waiting.pop();
     const long long minshift = s.bestslack[pick];
     const int tail = s.arctail[s.bestarc[pick]], head = s.archead[s.bestarc[pick]];
-    // Start times stay far enough inside 32 bits that st + dur cannot overflow.
-    const long long limit = INT_MAX - 4LL * maxvalue;
     const int r = s.owner[tail];
     for (int k = s.groupfirst[r]; k >= 0; k = s.groupnext[k]) {
       long long moved = p.st[k] + minshift;
-      if (moved > limit || moved < -limit) {
+      if (moved > farthest || moved < -farthest) {
         d.begin(failure::unbounded);
         d.say("the delay of ");
         d.name(r, diagnosis::naming::filenumber);

@@ -98,9 +98,6 @@ constexpr int maxruns = 200;
 // Share of a group's dcf magnitudes below which its sum counts as 0.
 constexpr double tie = 1e-12;
 
-// Start times stay far enough inside 32 bits that st + dur cannot overflow.
-constexpr long long farthest = INT_MAX - 4LL * maxvalue;
-
 // Each activity at most once in the queue, first in first out.
 struct fifo {
   int *q;
