@@ -320,3 +320,43 @@ TEST(ToolCheck, NamesTheActivitiesThatDoNotReachTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// check --format csv: one row per file, its findings as columns, the same
+// texts as the table's lines, and the verdict's status on its own.
+TEST(ToolCheck, CsvHasOneRowPerFileWithTheTablesFindings) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", plain);
+  writefile(dir.path / "p.json", apart("-50", "-5"));
+  const std::string files = " D1.gpr p.json absent.gpr";
+  const auto table = parse(check(dir.path, files).out);
+  outcome csv = runtool(dir.path, "check --format csv" + files + " 2>/dev/null");
+  EXPECT_EQ(csv.status, 1);
+  const auto rows = csvrows(csv.out);
+  ASSERT_EQ(rows.size(), 3u) << csv.out;
+  struct column {
+    const char *key, *label;
+  };
+  const column columns[] = {{"activities", "activities"},
+                            {"relations", "relations"},
+                            {"cycles", "cycles of positive length"},
+                            {"notreachingend", "not reaching the end"},
+                            {"earliestend", "earliest end"},
+                            {"deadline", "deadline"},
+                            {"verdict", "verdict"}};
+  const char *const names[] = {"D1.gpr", "p.json", "absent.gpr"};
+  const char *const statuses[] = {"ready", "unbounded", "not found"};
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_EQ(rows[k].at("file"), names[k]);
+    EXPECT_EQ(rows[k].at("status"), statuses[k]);
+    findings f = table.at(names[k]);
+    for (const column &c : columns)
+      EXPECT_EQ(rows[k].at(c.key), f.count(c.label) ? f[c.label] : "") << c.key;
+  }
+  EXPECT_EQ(rows[0].at("unreached"), "none");
+  EXPECT_EQ(runtool(dir.path, "check --format json D1.gpr").status, 2);
+}
+
+} // namespace

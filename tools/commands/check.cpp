@@ -2,6 +2,8 @@
 // without solving it. Activities are named by their numbers in the file (1 is
 // the dummy start), as the program's messages name them.
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "tools/cli/options.h"
 #include "tools/cli/overrides.h"
 #include "tools/commands/tool.h"
+#include "tools/reports/rowwriter.h"
 #include "util/safeoutput.h"
 
 namespace quorrel {
@@ -25,6 +28,7 @@ void usage(std::FILE *to) {
   std::fprintf(
       to,
       "usage: quorrel-tool check FILE|DIR... [--deadline T | --deadline-offset N]\n"
+      "                          [--format table|csv]\n"
       "\n"
       "Reports on each instance without solving it: its size, its relations by kind and\n"
       "type, maximal lags that take no part because the pair is not listed the other way,\n"
@@ -39,6 +43,10 @@ void usage(std::FILE *to) {
       "file; a folder gives its files of these kinds in natural order (D1, D2, ..., D10).\n"
       "A file of more than the 1000 activities that quorrel takes is said to be one for\n"
       "quorrel-tool solve.\n"
+      "\n"
+      "  --format F  table (the findings under each file's name) or csv: one header\n"
+      "              line, then one row per file: file, status (ready, or the status\n"
+      "              that solve would give), and a column per finding\n"
       "\n"
       "Exit status: 0 when every file can be solved, 1 when one cannot, 2 for a usage error.\n");
 }
@@ -55,9 +63,48 @@ std::string firstitems(const std::vector<std::string> &items) {
   return s;
 }
 
-void line(const char *label, const std::string &text) {
-  standardoutput().print("  %-31s %s\n", label, text.c_str());
-}
+// The findings of one file: printed as they come, or kept for its csv row.
+struct findings {
+  bool csv = false;
+  std::map<std::string, std::string> found; // by column, for the csv row
+
+  void line(const char *label, const std::string &text) {
+    if (!csv) {
+      standardoutput().print("  %-31s %s\n", label, text.c_str());
+      return;
+    }
+    std::string l = label;
+    l.erase(0, l.find_first_not_of(' '));
+    const char *key = columnof(l);
+    if (key != nullptr) found[key] = text;
+  }
+
+  // The csv column of a line's label; "not reached from activity 1" and "not
+  // reached from the start" are one column.
+  static const char *columnof(const std::string &label) {
+    for (const auto &[prefix, key] : columns)
+      if (label.rfind(prefix, 0) == 0) return key;
+    return nullptr;
+  }
+  static constexpr std::pair<const char *, const char *> columns[] = {
+      {"activities", "activities"},
+      {"quorrel", "quorrel"},
+      {"resource types", "resourcetypes"},
+      {"relations", "relations"},
+      {"minimal lags", "minimallags"},
+      {"maximal lags taking no part", "unusedmaximallags"},
+      {"maximal lags", "maximallags"},
+      {"other kind or type", "otherrelations"},
+      {"successors of the end", "endsuccessors"},
+      {"not reached from", "unreached"},
+      {"not reaching the end", "notreachingend"},
+      {"cycles of positive length", "cycles"},
+      {"earliest end", "earliestend"},
+      {"note", "note"},
+      {"deadline", "deadline"},
+      {"verdict", "verdict"},
+  };
+};
 
 std::string kindline(const int *bytype) {
   std::string s;
@@ -68,9 +115,9 @@ std::string kindline(const int *bytype) {
 }
 
 // "cannot be solved: " and the status, with the reason in brackets.
-void cannotsolve(const diagnosis &d) {
-  line("verdict",
-       std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
+void cannotsolve(findings &f, const diagnosis &d) {
+  f.line("verdict",
+         std::string("cannot be solved: ") + describe(d.kind).status + " (" + d.reason + ")");
 }
 
 // An activity by its number in the file, or by its id in a project file.
@@ -80,55 +127,55 @@ std::string named(const instancesetup &u, int i) { return activityname(u.info, i
 // resource types. An instance file counts its own dummy start and end; a
 // project file either names its start and end, or the reader adds both
 // (their ids are "").
-void reportsize(const project &p, const instancesetup &u) {
+void reportsize(findings &f, const project &p, const instancesetup &u) {
   const int n = p.nract;
-  if (u.info.id.empty()) line("activities", std::to_string(n) + ", the two dummies included");
+  if (u.info.id.empty()) f.line("activities", std::to_string(n) + ", the two dummies included");
   else if (u.info.id[0].empty())
-    line("activities", std::to_string(n) + ": the file's " + std::to_string(n - 2) +
-                           " and an added start and end");
+    f.line("activities", std::to_string(n) + ": the file's " + std::to_string(n - 2) +
+                             " and an added start and end");
   else
-    line("activities", std::to_string(n) + ", the file's start \"" + named(u, 0) + "\" and end \"" +
-                           named(u, n - 1) + "\" included");
+    f.line("activities", std::to_string(n) + ", the file's start \"" + named(u, 0) +
+                             "\" and end \"" + named(u, n - 1) + "\" included");
   if (n > programmaxact)
-    line("quorrel", "refuses it: more than the " + std::to_string(programmaxact) +
-                        " activities it takes; quorrel-tool solve solves it");
-  line("resource types", std::to_string(p.nrres));
+    f.line("quorrel", "refuses it: more than the " + std::to_string(programmaxact) +
+                          " activities it takes; quorrel-tool solve solves it");
+  f.line("resource types", std::to_string(p.nrres));
 }
 
 // The relations by kind and type, the maximal lags that take no part, and the
 // successors of the end, as read.
-void reportrelations(const std::string &file, project &p, const instancesetup &u,
+void reportrelations(findings &f, const std::string &file, project &p, const instancesetup &u,
                      const diagnosis &d) {
   const int end = p.nract - 1;
   relationcount c = formatof(file).count(file.c_str(), p, u.info);
-  line("relations", std::to_string(c.total));
-  line("  minimal lags", kindline(c.bykind[number(lagkind::minimal) - 1]));
-  line("  maximal lags", kindline(c.bykind[number(lagkind::maximal) - 1]));
+  f.line("relations", std::to_string(c.total));
+  f.line("  minimal lags", kindline(c.bykind[number(lagkind::minimal) - 1]));
+  f.line("  maximal lags", kindline(c.bykind[number(lagkind::maximal) - 1]));
   if (c.other > 0)
-    line("  other kind or type (no lag)",
-         std::to_string(c.other) +
-             (d.note[0] != '\0' ? std::string(", the first on ") + d.note : ""));
+    f.line("  other kind or type (no lag)",
+           std::to_string(c.other) +
+               (d.note[0] != '\0' ? std::string(", the first on ") + d.note : ""));
 
   // A lag entry on a pair that no list names came from a maximal lag, written
   // in the reverse direction of its relation; only listed pairs take part.
   std::vector<std::string> unused;
   for (const project::pairlag &l : p.unlisted)
     if (l.tail != l.head) unused.push_back(named(u, l.head) + " -> " + named(u, l.tail));
-  line("maximal lags taking no part",
-       firstitems(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
+  f.line("maximal lags taking no part",
+         firstitems(unused) + (unused.empty() ? "" : " (the other way round is not listed)"));
 
   std::vector<std::string> endsucc;
   for (int k = 0; k < p.nrsuc(end); ++k) endsucc.push_back(named(u, p.suc(end)[k]));
-  line("successors of the end", firstitems(endsucc) + (endsucc.empty() ? ""
-                                                                       : " (dropped: the end "
-                                                                         "activity leads only "
-                                                                         "to the deadline)"));
+  f.line("successors of the end", firstitems(endsucc) + (endsucc.empty() ? ""
+                                                                         : " (dropped: the end "
+                                                                           "activity leads only "
+                                                                           "to the deadline)"));
 }
 
 // The activities not reached from the start along the listed arcs that carry
 // a lag once the lags are normalised, the arcs the initial tree can be built
 // from.
-void reportreach(const project &p, const instancesetup &u) {
+void reportreach(findings &f, const project &p, const instancesetup &u) {
   const int n = p.nract;
   std::vector<char> reached(n, 0);
   std::vector<int> stack{0};
@@ -149,7 +196,7 @@ void reportreach(const project &p, const instancesetup &u) {
     if (!reached[i]) unreached.push_back(named(u, i));
   const std::string label = u.info.id.empty() ? "not reached from activity " + named(u, 0)
                                               : "not reached from the start";
-  line(label.c_str(), firstitems(unreached));
+  f.line(label.c_str(), firstitems(unreached));
 }
 
 // The activities from which no chain of arcs leads to the end: nothing but the
@@ -158,7 +205,7 @@ void reportreach(const project &p, const instancesetup &u) {
 // negative cash flow at a positive rate, a positive one at a negative rate,
 // none the other way), no schedule is best: the search finds no arc that
 // limits the delay. Returns such an activity, or -1.
-int reportendreach(const project &p, const instancesetup &u) {
+int reportendreach(findings &f, const project &p, const instancesetup &u) {
   const int n = p.nract;
   std::vector<std::vector<int>> into(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
@@ -179,7 +226,7 @@ int reportendreach(const project &p, const instancesetup &u) {
   std::vector<std::string> apart;
   for (int i = 0; i < n; ++i)
     if (!reaches[static_cast<std::size_t>(i)]) apart.push_back(named(u, i));
-  line("not reaching the end", firstitems(apart));
+  f.line("not reaching the end", firstitems(apart));
 
   auto pays = [&](int i) { return u.interest * p.cf[i] < 0; };
   auto loses = [&](int i) { return u.interest * p.cf[i] > 0; };
@@ -211,80 +258,102 @@ int reportendreach(const project &p, const instancesetup &u) {
 // The earliest starts once the lags are normalised, as the search begins: a
 // cycle of positive length, else the earliest end and whether the deadline
 // can be met. `rawend` is the earliest end as read.
-void reportearliest(project &p, searchstate &s, const instancesetup &u, int rawend, diagnosis &d) {
+void reportearliest(findings &f, project &p, searchstate &s, const instancesetup &u, int rawend,
+                    diagnosis &d) {
   const int end = p.nract - 1;
   s.fitarcs(p.nrarcs());
   resetsearch(p, s);
   p.st[0] = 0;
   bool cyclefree = relaxstarts(p, d);
-  line("cycles of positive length", cyclefree ? "none" : d.reason);
+  f.line("cycles of positive length", cyclefree ? "none" : d.reason);
   if (!cyclefree) return;
   const int normend = p.st[end];
-  line("earliest end", std::to_string(rawend) + " (lags as read), " + std::to_string(normend) +
-                           " (lags normalised)");
-  if (!u.note.empty()) line("note", u.note);
+  f.line("earliest end", std::to_string(rawend) + " (lags as read), " + std::to_string(normend) +
+                             " (lags normalised)");
+  if (!u.note.empty()) f.line("note", u.note);
   char text[200];
   std::snprintf(text, sizeof text, "%d with offset %d: %s (the smallest offset that can: %d)",
                 p.deadline, u.offset, normend <= p.deadline ? "can be met" : "cannot be met",
                 normend - rawend);
-  line("deadline", text);
+  f.line("deadline", text);
 }
 
 // Reports on one file; true when it can be solved.
-bool checkfile(const std::string &file, const toolparams &t, project &p, searchstate &s) {
-  standardoutput().print("%s\n", file.c_str());
+bool checkfile(findings &f, const std::string &file, const toolparams &t, project &p,
+               searchstate &s) {
+  if (!f.csv) standardoutput().print("%s\n", file.c_str());
   if (!fileorfolder(file)) {
-    line("verdict", std::string("cannot be solved: ") + describe(failure::notfound).status +
-                        " (not a file or folder)");
+    f.line("verdict", std::string("cannot be solved: ") + describe(failure::notfound).status +
+                          " (not a file or folder)");
     return false;
   }
   diagnosis d;
   instancesetup u;
   if (!readany(file, p, u.info, d)) {
-    if (d.kind == failure::toomany) line("activities", std::to_string(p.nract));
-    cannotsolve(d);
+    if (d.kind == failure::toomany) f.line("activities", std::to_string(p.nract));
+    cannotsolve(f, d);
     return false;
   }
   standardoutput().flush();
   for (const std::string &n : overrides(u.info, t))
     std::fprintf(stderr, "%s: %s\n", file.c_str(), n.c_str());
-  reportsize(p, u);
-  reportrelations(file, p, u, d);
+  reportsize(f, p, u);
+  reportrelations(f, file, p, u, d);
   if (!prepareinstance(file, t, p, u, d)) {
     if (d.cycle) {
-      line("cycles of positive length", d.reason);
-      line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
+      f.line("cycles of positive length", d.reason);
+      f.line("verdict", std::string("cannot be solved: ") + describe(d.kind).status);
     } else {
-      cannotsolve(d);
+      cannotsolve(f, d);
     }
     return false;
   }
   const int rawend = p.st[p.nract - 1];
-  reportreach(p, u);
-  const int unbound = reportendreach(p, u);
-  reportearliest(p, s, u, rawend, d);
+  reportreach(f, p, u);
+  const int unbound = reportendreach(f, p, u);
+  reportearliest(f, p, s, u, rawend, d);
 
   // The verdict is that of the steps before the search.
   resetsearch(p, s);
   if (!buildtree(p, s, d)) {
     nameactivities(u.info, d);
-    cannotsolve(d);
+    cannotsolve(f, d);
     return false;
   }
   if (unbound >= 0) {
     const char *quote = u.info.id.empty() ? "" : "\"";
     d.set(failure::unbounded, "activity %s%s%s does not reach the end, and delaying it pays", quote,
           named(u, unbound).c_str(), quote);
-    cannotsolve(d);
+    cannotsolve(f, d);
     return false;
   }
-  line("verdict", p.nract > programmaxact
-                      ? "ready to solve with quorrel-tool solve (not with quorrel)"
-                      : "ready to solve");
+  f.line("verdict", p.nract > programmaxact
+                        ? "ready to solve with quorrel-tool solve (not with quorrel)"
+                        : "ready to solve");
   return true;
 }
 
 } // namespace
+
+// The csv row of a file's findings: the file, the status of its verdict
+// ("ready", or the status that solve would give), and a column per finding,
+// empty where the file has none.
+reportrow csvrow(const std::string &file, const findings &f) {
+  reportrow w(false);
+  w.text("file", file);
+  std::string verdict, status;
+  if (auto at = f.found.find("verdict"); at != f.found.end()) verdict = at->second;
+  const std::string cannot = "cannot be solved: ";
+  if (verdict.rfind("ready", 0) == 0) status = "ready";
+  else if (verdict.rfind(cannot, 0) == 0)
+    status = verdict.substr(cannot.size(), verdict.find(" (") - cannot.size());
+  w.text("status", status);
+  for (const auto &[prefix, key] : findings::columns) {
+    auto at = f.found.find(key);
+    w.text(key, at != f.found.end() ? at->second : "");
+  }
+  return w;
+}
 
 int checkcommand(int argc, char **argv) {
   options o("check", argc, argv);
@@ -295,9 +364,15 @@ int checkcommand(int argc, char **argv) {
   toolparams t;
   t.fixeddeadline = o.given("deadline");
   t.fixedoffset = o.given("deadline-offset");
+  std::string format = "table";
   if (!o.integer("deadline-offset", t.offset, -1000000, 1000000) ||
-      !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) || !o.finish())
+      !o.integer("deadline", t.deadline, -maxdeadline, maxdeadline) || !o.text("format", format) ||
+      !o.finish())
     return 2;
+  if (format != "table" && format != "csv") {
+    o.complain("--format is table or csv, not \"%s\"", format.c_str());
+    return 2;
+  }
   if (t.fixeddeadline && o.given("deadline-offset")) {
     o.complain("give --deadline or --deadline-offset, not both");
     return 2;
@@ -312,10 +387,17 @@ int checkcommand(int argc, char **argv) {
   project p(capacity);
   searchstate s(capacity);
   int status = listed ? 0 : 1;
+  findings f;
+  f.csv = format == "csv";
+  std::optional<rowwriter> rows;
+  if (f.csv) rows.emplace(standardoutput(), csvrow("", f), true);
   for (std::size_t k = 0; k < files.size(); ++k) {
-    if (k > 0) standardoutput().print("\n");
-    if (!checkfile(files[k], t, p, s)) status = 1;
+    if (k > 0 && !f.csv) standardoutput().print("\n");
+    f.found.clear();
+    if (!checkfile(f, files[k], t, p, s)) status = 1;
+    if (rows) rows->add(csvrow(files[k], f));
   }
+  if (rows) rows->finish();
   return status;
 }
 
