@@ -638,7 +638,7 @@ bool shiftgroups(project &p, const searchstate &s, warmstart &w, int nc, bool de
   for (int c = 0; c < nc; ++c)
     for (int k = w.cuts[c]; k >= 0; k = w.gnext[k]) cutof[k] = c;
   groupheap waiting{w};
-  // The slack of arc a for a shift of the group holding `inside`.
+  // The slack of arc a, which bounds a delay of its tail or an advance of its head.
   auto slackof = [&](int a) { return static_cast<long long>(st[head[a]]) - st[tail[a]] - lag[a]; };
   for (int c = 0; c < nc; ++c) {
     w.limarc[c] = -1;
