@@ -147,7 +147,11 @@ public:
   void set_interest(double interest);
 
   // Solves for the largest NPV. `warm` may start from the last solve's optimum
-  // where that is sound; warm = false always solves from the start.
+  // where that is sound; warm = false always solves from the start. A warm
+  // solve gives the status and failure of a cold one, a schedule that meets
+  // every relation and the deadline and passes verify(), and the NPV to
+  // within 1e-12 of the sum of the magnitudes of its terms (among schedules
+  // of equal value, its own); its iterations count its own runs.
   Result solve(bool warm = true);
   // The certificate of optimality of the last solve's schedule against the
   // project as it is now: false when that solve was not optimal or the project
