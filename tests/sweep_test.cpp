@@ -155,4 +155,36 @@ TEST(Sweep, PlotOfLargeNpvsSeparatesThousandsAndKeepsTheAxisTitleClear) {
   EXPECT_EQ(separated, labels);
 }
 
+// One deadline over several rates: the plot is the NPV against the rate, one
+// line at that deadline, its points in rising order of the rate whatever the
+// order given, each NPV the sweep's own row.
+TEST(Sweep, PlotOfOneDeadlineIsAgainstTheRate) {
+  tempdir dir;
+  writefile(dir.path / "D1.gpr", goodfile);
+  outcome got = runtool(dir.path, "sweep D1.gpr --pctneg 100 --deadline-offset 3 "
+                                  "--interest 0.1,0.01,0.3,0.05 --plot plot.svg");
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::string svg = readfile(dir.path / "plot.svg");
+  EXPECT_NE(svg.find("best NPV against the interest rate</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">interest rate per time unit</text>"), std::string::npos);
+  EXPECT_EQ(count(svg, "<path class=\"series\""), 1u);
+  static const std::regex marker(
+      R"re(<circle cx="([0-9.]+)"[^>]*><title>deadline ([0-9]+), interest ([0-9.]+): NPV (-?[0-9.]+)<)re");
+  std::vector<double> xs;
+  std::vector<std::string> rates;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), marker); m != std::sregex_iterator();
+       ++m) {
+    xs.push_back(std::stod((*m)[1]));
+    rates.push_back((*m)[3]);
+  }
+  EXPECT_EQ(rates, (std::vector<std::string>{"0.01", "0.05", "0.1", "0.3"}));
+  for (std::size_t k = 1; k < xs.size(); ++k) EXPECT_GT(xs[k], xs[k - 1]);
+  for (const auto &row : csvrows(got.out)) {
+    char npv[64];
+    std::snprintf(npv, sizeof npv, "interest %s: NPV %.2f", row.at("interest").c_str(),
+                  std::stod(row.at("npv")));
+    EXPECT_NE(svg.find(npv), std::string::npos) << npv;
+  }
+}
+
 } // namespace

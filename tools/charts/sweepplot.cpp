@@ -63,10 +63,10 @@ ranges rangesof(const sweepplot &p) {
   ranges r;
   double &x0 = r.x0, &x1 = r.x1, &y0 = r.y0, &y1 = r.y1;
   for (const sweepseries &s : p.series) {
-    r.most = std::max(r.most, s.deadline.size());
-    for (std::size_t k = 0; k < s.deadline.size(); ++k) {
-      x0 = std::min(x0, static_cast<double>(s.deadline[k]));
-      x1 = std::max(x1, static_cast<double>(s.deadline[k]));
+    r.most = std::max(r.most, s.x.size());
+    for (std::size_t k = 0; k < s.x.size(); ++k) {
+      x0 = std::min(x0, s.x[k]);
+      x1 = std::max(x1, s.x[k]);
       if (std::isfinite(s.npv[k])) {
         y0 = std::min(y0, s.npv[k]);
         y1 = std::max(y1, s.npv[k]);
@@ -74,7 +74,9 @@ ranges rangesof(const sweepplot &p) {
     }
   }
   if (!(x0 <= x1)) x0 = 0, x1 = 1;
-  if (x1 - x0 < 1) x0 -= 0.5, x1 += 0.5;
+  // Deadlines are whole; rates are apart by what the sweep chose.
+  const double least = p.againstrate ? std::max(1e-9, std::fabs(x0) * 0.1) : 1;
+  if (x1 - x0 < least) x0 -= least / 2, x1 += least / 2;
   if (!(y0 <= y1)) y0 = 0, y1 = 1;
   if (y1 - y0 < 1e-9 * std::max(1.0, std::fabs(y0))) {
     double pad = std::max(1.0, std::fabs(y0) * 0.05);
@@ -85,7 +87,8 @@ ranges rangesof(const sweepplot &p) {
   y0 -= ypad;
   y1 += ypad;
 
-  r.xstep = std::max(1.0, roundstep((x1 - x0) / 10));
+  r.xstep = roundstep((x1 - x0) / 10);
+  if (!p.againstrate) r.xstep = std::max(1.0, r.xstep);
   r.ystep = roundstep((y1 - y0) / 8);
   for (double x = std::ceil(x0 / r.xstep) * r.xstep; x <= x1 + 1e-9; x += r.xstep)
     r.xticks.push_back(x);
@@ -105,14 +108,14 @@ void addtitle(std::string &svg, const sweepplot &p) {
   svgadd(svg, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
   svgadd(svg,
          "<text x=\"%.0f\" y=\"28\" font-size=\"17\" font-weight=\"bold\">%s: best NPV "
-         "against the deadline</text>\n",
-         leftmost, svgescaped(p.name).c_str());
+         "against the %s</text>\n",
+         leftmost, svgescaped(p.name).c_str(), p.againstrate ? "interest rate" : "deadline");
   svgadd(svg, "<text x=\"%.0f\" y=\"50\" font-size=\"12\">%s</text>\n", leftmost,
          svgescaped(p.subtitle).c_str());
 }
 
 // Grid, ticks and their labels, the frame and the axis titles.
-void addaxes(std::string &svg, const ranges &r) {
+void addaxes(std::string &svg, const sweepplot &p, const ranges &r) {
   const double left = r.left, plotwidth = r.plotwidth;
   svgadd(svg, "<g class=\"axes\" font-size=\"12\">\n");
   for (double x : r.xticks) {
@@ -135,10 +138,10 @@ void addaxes(std::string &svg, const ranges &r) {
          "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
          "stroke=\"#444\"/>\n",
          left, top, plotwidth, plotheight);
-  svgadd(svg,
-         "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" text-anchor=\"middle\">deadline "
-         "(time units from the project start)</text>\n",
-         left + plotwidth / 2, height - 22);
+  svgadd(svg, "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" text-anchor=\"middle\">%s</text>\n",
+         left + plotwidth / 2, height - 22,
+         p.againstrate ? "interest rate per time unit"
+                       : "deadline (time units from the project start)");
   svgadd(svg,
          "<text transform=\"translate(24 %.0f) rotate(-90)\" font-size=\"13\" "
          "text-anchor=\"middle\">net present value</text>\n",
@@ -148,7 +151,7 @@ void addaxes(std::string &svg, const ranges &r) {
 
 // The earliest end: no deadline before it can be met.
 void addearliestend(std::string &svg, const sweepplot &p, const ranges &r) {
-  if (!(p.earliestend >= r.x0 && p.earliestend <= r.x1)) return;
+  if (p.againstrate || !(p.earliestend >= r.x0 && p.earliestend <= r.x1)) return;
   double xe = r.X(p.earliestend);
   svgadd(svg,
          "<line x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#6a1b9a\" "
@@ -170,35 +173,36 @@ void addseries(std::string &svg, const sweepplot &p, const ranges &r) {
     const char *dash = k >= nrcolours ? " stroke-dasharray=\"7 4\"" : "";
     std::string d;
     bool pen = false;
-    for (std::size_t i = 0; i < s.deadline.size(); ++i) {
+    for (std::size_t i = 0; i < s.x.size(); ++i) {
       if (!std::isfinite(s.npv[i])) {
         pen = false;
         continue;
       }
-      svgadd(d, "%s%.2f %.2f ", pen ? "L" : "M", r.X(s.deadline[i]), r.Y(s.npv[i]));
+      svgadd(d, "%s%.2f %.2f ", pen ? "L" : "M", r.X(s.x[i]), r.Y(s.npv[i]));
       pen = true;
     }
+    const std::string data = p.againstrate ? "data-deadline=\"" + std::to_string(p.deadline) + "\""
+                                           : "data-interest=\"" + numbertext(s.interest) + "\"";
     svgadd(svg,
-           "<path class=\"series\" data-interest=\"%s\" d=\"%s\" fill=\"none\" "
+           "<path class=\"series\" %s d=\"%s\" fill=\"none\" "
            "stroke=\"%s\" stroke-width=\"%s\" stroke-linejoin=\"round\"%s/>\n",
-           numbertext(s.interest).c_str(), d.c_str(), colour, markers ? "2.2" : "1.6", dash);
-    for (std::size_t i = 0; markers && i < s.deadline.size(); ++i)
+           data.c_str(), d.c_str(), colour, markers ? "2.2" : "1.6", dash);
+    for (std::size_t i = 0; markers && i < s.x.size(); ++i)
       if (std::isfinite(s.npv[i]))
         svgadd(svg,
                "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3.5\" fill=\"%s\"><title>deadline %d, "
                "interest %s: NPV %.2f</title></circle>\n",
-               r.X(s.deadline[i]), r.Y(s.npv[i]), colour, s.deadline[i],
-               numbertext(s.interest).c_str(), s.npv[i]);
+               r.X(s.x[i]), r.Y(s.npv[i]), colour,
+               p.againstrate ? p.deadline : static_cast<int>(s.x[i]),
+               numbertext(p.againstrate ? s.x[i] : s.interest).c_str(), s.npv[i]);
   }
 }
 
 // The legend, at the right of the plot.
 void addlegend(std::string &svg, const sweepplot &p) {
   const double lx = width - right + 22;
-  svgadd(svg,
-         "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" font-weight=\"bold\">interest "
-         "rate</text>\n",
-         lx, top + 12);
+  svgadd(svg, "<text x=\"%.0f\" y=\"%.0f\" font-size=\"13\" font-weight=\"bold\">%s</text>\n", lx,
+         top + 12, p.againstrate ? "deadline" : "interest rate");
   for (std::size_t k = 0; k < p.series.size(); ++k) {
     double ly = top + 36 + 22 * static_cast<double>(k);
     const char *dash = k >= nrcolours ? " stroke-dasharray=\"7 4\"" : "";
@@ -206,7 +210,8 @@ void addlegend(std::string &svg, const sweepplot &p) {
            "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" "
            "stroke-width=\"2.5\"%s/><text x=\"%.0f\" y=\"%.0f\" font-size=\"13\">%s</text>\n",
            lx, ly - 4, lx + 26, ly - 4, colours[k % nrcolours], dash, lx + 34, ly,
-           numbertext(p.series[k].interest).c_str());
+           p.againstrate ? std::to_string(p.deadline).c_str()
+                         : numbertext(p.series[k].interest).c_str());
   }
 }
 
@@ -217,7 +222,7 @@ std::string sweepsvg(const sweepplot &p) {
   std::string svg;
   svgopen(svg, width, height);
   addtitle(svg, p);
-  addaxes(svg, r);
+  addaxes(svg, p, r);
   addearliestend(svg, p, r);
   addseries(svg, p, r);
   addlegend(svg, p);

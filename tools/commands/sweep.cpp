@@ -4,6 +4,7 @@
 // The file is read and prepared once; every point is a job of its own that
 // starts from a copy of the prepared tables, so the points can be solved in
 // any order, or side by side, and give the same rows.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -56,7 +57,9 @@ void usage(std::FILE *to) {
                "                       program's)\n"
                "  --cashflows CSV      given cash flows for a .gpr, .sch or .sm file (see solve)\n"
                "  --format F           csv (one header line) or json (one array) (csv)\n"
-               "  --plot OUT.svg       draw the NPV against the deadline, one line per rate;\n"
+               "  --plot OUT.svg       draw the NPV against the deadline, one line per rate\n"
+               "                       (with one deadline and several rates: against the\n"
+               "                       rate);\n"
                "                       never over an input, and over a file that is not an\n"
                "                       SVG only with --force\n"
                "%s"
@@ -347,7 +350,8 @@ bool plotmaygo(const std::string &path, const sweepoptions &so) {
 }
 
 // The NPV against the deadline, one series per rate: a new series starts
-// where the rate changes or the deadline does not rise.
+// where the rate changes or the deadline does not rise. A sweep of one
+// deadline over several rates: the NPV against the rate, the rates rising.
 bool writeplot(const std::string &path, const std::string &file, const instancesetup &u,
                const std::vector<point> &points) {
   sweepplot g;
@@ -356,11 +360,26 @@ bool writeplot(const std::string &path, const std::string &file, const instances
   g.subtitle = u.given ? std::string("given cash flows")
                        : "drawn cash flows, " + std::to_string(u.pctneg) + "% negative";
   g.subtitle += "; earliest end " + std::to_string(u.earliestend);
-  for (std::size_t k = 0; k < points.size(); ++k) {
+  bool onedeadline = points.size() > 1;
+  for (const point &x : points) onedeadline = onedeadline && x.deadline == points[0].deadline;
+  if (onedeadline) {
+    g.againstrate = true;
+    g.deadline = points[0].deadline;
+    std::vector<std::pair<double, double>> byrate;
+    for (const point &x : points) byrate.push_back({x.interest, x.solved ? x.npv : NAN});
+    std::stable_sort(byrate.begin(), byrate.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    g.series.push_back({0.0, {}, {}});
+    for (auto [rate, npv] : byrate) {
+      g.series.back().x.push_back(rate);
+      g.series.back().npv.push_back(npv);
+    }
+  }
+  for (std::size_t k = 0; !onedeadline && k < points.size(); ++k) {
     if (g.series.empty() || g.series.back().interest != points[k].interest ||
         (k > 0 && points[k].deadline <= points[k - 1].deadline))
       g.series.push_back({points[k].interest, {}, {}});
-    g.series.back().deadline.push_back(points[k].deadline);
+    g.series.back().x.push_back(points[k].deadline);
     g.series.back().npv.push_back(points[k].solved ? points[k].npv : NAN);
   }
   if (writesvg(path.c_str(), sweepsvg(g))) return true;
