@@ -179,10 +179,10 @@ TEST(Sweep, PlotOfOneDeadlineIsAgainstTheRate) {
   }
   EXPECT_EQ(rates, (std::vector<std::string>{"0.01", "0.05", "0.1", "0.3"}));
   for (std::size_t k = 1; k < xs.size(); ++k) EXPECT_GT(xs[k], xs[k - 1]);
-  for (const auto &row : csvrows(got.out)) {
+  for (const auto &r : csvrows(got.out)) {
     char npv[64];
-    std::snprintf(npv, sizeof npv, "interest %s: NPV %.2f", row.at("interest").c_str(),
-                  std::stod(row.at("npv")));
+    std::snprintf(npv, sizeof npv, "interest %s: NPV %.2f", r.at("interest").c_str(),
+                  std::stod(r.at("npv")));
     EXPECT_NE(svg.find(npv), std::string::npos) << npv;
   }
 }
