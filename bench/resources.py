@@ -111,8 +111,7 @@ def main():
     a.add_argument("sets", nargs="*", default=["J10", "J20", "j30"])
     o = a.parse_args()
     if (o.milp or o.check) and shutil.which("cbc") is None:
-        subprocess.run(["apt-get", "install", "-y", "-qq", "coinor-cbc"], check=True,
-                       env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
+        subprocess.run([os.path.join(root, ".ci", "deps"), "bench"], check=True)
     if o.check:
         check(o.check)
     print(f"time limit {o.limit:g} s per instance, {o.jobs} instances at a time\n")

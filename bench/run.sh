@@ -16,17 +16,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 
-[ -x "$root/.ci/deps" ] && "$root/.ci/deps"
-need=()
-command -v pkg-config >/dev/null || need+=(pkg-config)
-[ -f /usr/include/coin/ClpSimplex.hpp ] || need+=(coinor-libclp-dev)
-[ -x /usr/bin/time ] || need+=(time)
-command -v taskset >/dev/null || need+=(util-linux)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
-fi
+"$root/.ci/deps" bench
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORREL_BENCH=ON \
   -DQUORREL_TESTS=OFF >/dev/null

@@ -5,7 +5,7 @@ Each box is a folder, each arrow says that the sources of one folder include
 headers of another (with the number of include lines). A folder stands one
 row above the highest folder it includes, so every arrow points down: a
 circle could not be drawn this way, and the script refuses one. The layout is
-Graphviz's (Debian's graphviz package).
+Graphviz's (Debian's graphviz package: `.ci/deps docs` installs it).
 
     python3 docs/drawlayers.py            # writes docs/layers.svg
 """
