@@ -89,7 +89,6 @@ int Project::add_relation(int from, int to, LagType type, std::optional<int> min
   impl->model.rel.push_back(r);
   const int id = impl->nextid++;
   impl->relid.push_back(id);
-  impl->changed.network = true;
   impl->changed.added.push_back(id);
   return id;
 }
@@ -97,9 +96,9 @@ int Project::add_relation(int from, int to, LagType type, std::optional<int> min
 void Project::remove_relation(int id) {
   const int k = impl->relationat(id);
   if (k < 0) throw std::out_of_range("no relation has the id " + std::to_string(id));
+  impl->changed.gone.push_back(impl->model.rel[static_cast<std::size_t>(k)]);
   impl->model.rel.erase(impl->model.rel.begin() + k);
   impl->relid.erase(impl->relid.begin() + k);
-  impl->changed.network = true;
   impl->changed.removed.push_back(id);
 }
 

@@ -22,14 +22,25 @@
 //   index     the index in the tables of each activity of the model
 //   asread    the earliest starts as read, where every cold solve begins
 //   ready     p and u hold the model as prepared, with the changes below
-//             still to be applied; false after a change of the network or a
-//             preparation that failed
+//             still to be applied; false after a change of the activities or
+//             the ends, or a preparation that failed
+//   patchable the normalisation raised no lag and no lag lies off the lists:
+//             the lags as read are the normalised ones, so one relaxation
+//             gives the earliest starts of both, and a relation added or
+//             removed may be applied to the tables as they are (patch.cpp)
+//   stale     asread, u.earliestend and u.offset are of a network before the
+//             one the tables hold (a patched one that had no schedule)
+//   scratch   a schedule put aside, by index
+//   queue, inqueue        a first-in first-out queue of activities
+//   newarc, nrnew, lowered  what the last patch did: the arcs it added (the
+//             first two), their number, and whether it took any out
 //   held      a failure of `read`'s preparation, the answer of the next solve
 //             while nothing changes
 //
 // What changed since the last solve (cleared by every solve):
-//   changed.network     a relation or an activity was added or removed, or the ends set
+//   changed.network     an activity or a resource was added, the ends or a demand set
 //   changed.added, changed.removed  the ids of the relations added and removed
+//   changed.gone        the relations removed, in the order of changed.removed
 //   changed.cashflows   the activities whose cash flow was set, in call order
 //   changed.deadline, changed.interest
 //
@@ -65,14 +76,21 @@ struct Project::Impl {
   searchstate s;
   warmstart optimum;
   instancesetup u;
-  std::vector<int> index, asread;
+  std::vector<int> index, asread, scratch, queue;
+  std::vector<char> inqueue;
   bool ready = false;
+  bool patchable = false;
+  bool stale = false;
+  project::pairlag newarc[2] = {};
+  int nrnew = 0;
+  bool lowered = false;
   bool holding = false;
   diagnosis held;
 
   struct changes {
     bool network = false, deadline = false, interest = false;
     std::vector<int> added, removed, cashflows;
+    std::vector<modelrelation> gone;
     bool any() const {
       return network || deadline || interest || !added.empty() || !removed.empty() ||
              !cashflows.empty();
@@ -84,10 +102,27 @@ struct Project::Impl {
   // The position in model.rel of relation `id`, or -1.
   int relationat(int id) const;
   // Makes p and u the model as prepared, with every change applied; false,
-  // with the reason in `d`, when the project cannot be solved as it is.
-  bool prepare(diagnosis &d);
+  // with the reason in `d`, when the project cannot be solved as it is. For a
+  // warm solve the relations added and removed may be patched into the tables
+  // instead (`patched` then), which leaves the checks of the preparation to
+  // settlepatch, after the solve.
+  bool prepare(diagnosis &d, bool warm, bool &patched);
+  // Applies the relations added and removed to the tables; false where that
+  // is not sound, and the tables must be built again.
+  bool patchnetwork();
+  // The lag that the model's relations give the pair t -> h of the tables.
+  int pairlag(int t, int h) const;
+  // True, with the preparation's failure in `d`, when the one arc that the
+  // patch added certainly leaves no schedule: it closes a cycle of positive
+  // length or pushes activity 0. Then no solve is needed to say so.
+  bool noschedule(diagnosis &d);
+  // After a solve of patched tables: the earliest starts as read brought up
+  // to date, and the failure the preparation would have given in place of
+  // the solve's (`before` then). `solved` and the result are the solve's
+  // otherwise.
+  bool settlepatch(bool solved, diagnosis &d, bool &before);
   // Keeps what the preparation found, for the later solves.
-  void keepprepared();
+  void keepprepared(bool raised);
   // `d` as the caller sees it: kind, activities by index, text.
   Failure failureof(const diagnosis &d) const;
 };

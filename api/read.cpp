@@ -133,7 +133,7 @@ std::optional<Project> read(const std::string &path, const ReadOptions &options,
   m.nextid = static_cast<int>(m.model.rel.size());
   for (int id = 0; id < m.nextid; ++id) m.relid.push_back(id);
   if (ready) {
-    m.keepprepared();
+    m.keepprepared(m.u.raised);
   } else { // the first solve says why; the next change tries again
     m.holding = true;
     m.held = d;

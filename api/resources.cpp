@@ -61,7 +61,9 @@ ResourceResult Project::solve_resources(double time_limit) {
   ResourceResult r;
   diagnosis d;
   m.optimal = false; // verify() is the certificate of the solve without resources
-  const bool prepared = m.prepare(d);
+  bool patched = false;
+  const bool prepared = m.prepare(d, false,
+                                  patched); // the tables built as a cold solve builds them
   m.changed = Impl::changes{};
   if (!prepared) {
     r.status = d.kind == failure::infeasible ? ResourceStatus::infeasible : ResourceStatus::unknown;

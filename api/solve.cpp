@@ -22,19 +22,32 @@ const char *statusname(Status s) {
   return "infeasible";
 }
 
-void Project::Impl::keepprepared() {
+void Project::Impl::keepprepared(bool raised) {
   index = modelindex(model);
   asread.assign(p.st.begin(), p.st.begin() + p.nract);
+  scratch.assign(asread.size(), 0);
+  queue.assign(asread.size(), 0);
+  inqueue.assign(asread.size(), 0);
   ready = true;
+  patchable = !raised && p.unlisted.empty();
+  stale = false;
 }
 
-bool Project::Impl::prepare(diagnosis &d) {
+bool Project::Impl::prepare(diagnosis &d, bool warm, bool &patched) {
+  patched = false;
   if (holding && !changed.any()) {
     d = held;
     return false;
   }
   holding = false;
-  if (!ready || changed.network) {
+  const bool relations = !changed.added.empty() || !changed.removed.empty();
+  // A warm solve takes a relation added or removed into the tables it has;
+  // a cold one, like every other change of the network, builds them again.
+  if (ready && !changed.network && relations && warm && patchable && model.hasdeadline) {
+    patched = patchnetwork();
+    if (!patched) ready = false;
+  }
+  if (!ready || changed.network || (relations && !patched) || (stale && !patched)) {
     ready = false;
     const int n = modelactivities(model);
     if (n > p.maxact) { // room for the model, and for some growth beyond it
@@ -67,15 +80,23 @@ bool Project::Impl::prepare(diagnosis &d) {
     u.deadline = p.deadline;
     u.offset = times.offset;
     u.earliestend = times.earliestend;
+    u.raised = times.raised;
     u.earliest = std::move(times.earliest);
-    keepprepared();
+    keepprepared(times.raised);
   } else {
     for (int k : changed.cashflows)
       p.cf[index[static_cast<std::size_t>(k)]] = model.act[static_cast<std::size_t>(k)].cf;
   }
   u.interest = model.interest;
   // The deadline as a project file gives it, else the earliest end as read
-  // plus the offset, as the preparation takes it.
+  // plus the offset, as the preparation takes it. Patched tables have it
+  // fixed; whether they meet it the solve says, as it says whether they have
+  // a schedule at all (settlepatch).
+  if (patched) {
+    u.offset += model.deadline - u.deadline;
+    u.deadline = p.deadline = model.deadline;
+    return true;
+  }
   const int rawend = u.deadline - u.offset;
   const int deadline = model.hasdeadline ? model.deadline : rawend + offset;
   if (!setdeadline(p, u, deadline, d)) {
@@ -127,8 +148,13 @@ Result Project::solve(bool warm) {
   Result r;
   diagnosis d;
   m.optimal = false;
-  bool solved = m.prepare(d);
-  if (solved) {
+  bool patched = false;
+  bool solved = m.prepare(d, warm, patched);
+  // A relation patched in that closes a cycle: the preparation's failure.
+  if (solved && patched && m.noschedule(d)) {
+    solved = false;
+    nameactivities(m.u.info, d);
+  } else if (solved) {
     for (int i = 0; i < m.p.nract; ++i) m.p.st[i] = m.asread[static_cast<std::size_t>(i)];
     m.s.fitarcs(m.p.nrarcs());
     m.optimum.fitarcs(m.p.nrarcs());
@@ -137,6 +163,11 @@ Result Project::solve(bool warm) {
     solved = warm ? warmsolve(m.p, m.s, m.optimum, m.model.interest, d)
                   : coldsolve(m.p, m.s, m.optimum, m.model.interest, d);
     r.iterations = m.s.nriter;
+    if (patched) {
+      bool before = false; // the preparation's failure, before any solve
+      solved = m.settlepatch(solved, d, before);
+      if (before) r.iterations = 0;
+    }
     if (!solved) nameactivities(m.u.info, d);
   }
   m.changed = Impl::changes{};

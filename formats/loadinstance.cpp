@@ -78,6 +78,7 @@ bool prepared(const std::string &file, const toolparams &t, project &p, instance
   preparedtimes out;
   if (!prepare(p, w, out, d)) return false;
   u.earliestend = out.earliestend;
+  u.raised = out.raised;
   u.earliest = std::move(out.earliest);
   u.deadlineknown = true;
   u.deadline = p.deadline;

@@ -42,6 +42,7 @@ struct instancesetup {
   int deadline = 0;    // of the end activity's start
   int offset = 0;      // the deadline less the earliest end as read
   int earliestend = 0; // earliest start of the end activity once the lags are normalised
+  bool raised = false; // the normalisation raised a lag: the lags as read differ
   // The earliest starts once the lags are normalised: the schedule the search
   // starts from, which it only ever delays.
   std::vector<int> earliest;

@@ -498,18 +498,28 @@ bool earlystarts(project &p, diagnosis &d) {
   return relaxstarts(p, d);
 }
 
-void normlags(project &p) {
+bool namedcycle(project &p, diagnosis &d) {
+  // What relaxstarts does from the marks once the components have failed.
+  for (int i = 0; i < p.nract; ++i) p.st[i] = p.relax.saved[i] = nostart;
+  p.st[0] = p.relax.saved[0] = 0;
+  p.relax.linked = false;
+  return relaxpasses(p, p.st.data(), p.relax, nullptr, nullptr, &d);
+}
+
+bool normlags(project &p) {
   // Each arc is raised on its own, so the order of the rows does not matter.
   const int end = p.nract - 1;
+  bool raised = false;
   for (int i = 0; i < p.nract; ++i) {
     const int *row = p.suc(i);
     int *lags = p.lag(i);
     for (int k = 0; k < p.nrsuc(i); ++k) {
       int j = row[k];
-      if (i == 0 && j != 0 && lags[k] < 0) lags[k] = 0;
-      if (j == end && i != end && lags[k] < p.dur[i]) lags[k] = p.dur[i];
+      if (i == 0 && j != 0 && lags[k] < 0) lags[k] = 0, raised = true;
+      if (j == end && i != end && lags[k] < p.dur[i]) lags[k] = p.dur[i], raised = true;
     }
   }
+  return raised;
 }
 
 } // namespace quorrel

@@ -46,9 +46,16 @@ bool endfromzero(project &p, const char *lags, diagnosis &d);
 // positive length leaves no schedule (d says which).
 bool earlystarts(project &p, diagnosis &d);
 
+// For a network known to hold a cycle of positive length: false, with the
+// cycle that earlystarts names in `d`, without the work by components that
+// only finds that there is one. True when there is none after all; st and
+// the origins are then not those of earlystarts.
+bool namedcycle(project &p, diagnosis &d);
+
 // Raises the lags of the arcs from activity 0 to at least 0 and those of the
 // arcs into the end activity to at least the duration of their tail: nothing
-// starts before the project starts or ends after it ends.
-void normlags(project &p);
+// starts before the project starts or ends after it ends. True when it raised
+// one: the lags as read and the normalised ones then differ.
+bool normlags(project &p);
 
 } // namespace quorrel

@@ -53,7 +53,7 @@ bool prepare(project &p, const preparation &w, preparedtimes &out, diagnosis &d)
   out.rawend = p.st[p.nract - 1];
   p.deadline = w.fixeddeadline ? w.deadline : out.rawend + w.offset;
   out.offset = p.deadline - out.rawend;
-  normlags(p);
+  out.raised = normlags(p);
   return !w.normalised || normalisedstarts(p, w, out, d);
 }
 

@@ -44,8 +44,9 @@ struct preparation {
 };
 
 struct preparedtimes {
-  int rawend = 0; // the end activity's earliest start, lags as read
-  int offset = 0; // the deadline less rawend
+  int rawend = 0;      // the end activity's earliest start, lags as read
+  bool raised = false; // the normalisation raised a lag (normlags)
+  int offset = 0;      // the deadline less rawend
   // Empty, or why the end activity's earliest start as read, and with it the
   // deadline, comes from a start mark and not from activity 0.
   std::string note;

@@ -27,6 +27,24 @@ void project::startnetwork() {
   newlags.clear();
 }
 
+void project::insertarc(int i, int at, int j, int value) {
+  archead.insert(archead.begin() + at, j);
+  arclag.insert(arclag.begin() + at, value);
+  for (int k = i + 1; k <= nract; ++k) ++arcfirst[k];
+  relax.rowarcs.resize(archead.size());
+  relax.rowsrc.resize(archead.size());
+  relax.rowsmade = false;
+}
+
+void project::removearc(int a) {
+  archead.erase(archead.begin() + a);
+  arclag.erase(arclag.begin() + a);
+  for (int k = nract; k > 0 && arcfirst[k] > a; --k) --arcfirst[k];
+  relax.rowarcs.resize(archead.size());
+  relax.rowsrc.resize(archead.size());
+  relax.rowsmade = false;
+}
+
 void project::settlenetwork() {
   const int n = nract;
   const int m = static_cast<int>(newtail.size());

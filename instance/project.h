@@ -107,6 +107,13 @@ struct project {
   // the lag of the pair i -> j is at least value
   void addlag(int i, int j, int value) { newlags.push_back({i, j, value}); }
   void settlenetwork();
+  // A settled network changed by one arc, as a rebuild with that arc listed
+  // (or left out) would make it: j enters i's list at position `at` (an arc
+  // number of row i, or the row's end) with `value`, the lag of its pair;
+  // arc a leaves. Neither touches another arc's lag, so the caller makes sure
+  // that no other arc shares the pair, and neither normalises.
+  void insertarc(int i, int at, int j, int value);
+  void removearc(int a);
 
   struct pairlag {
     int tail, head, value;

@@ -481,6 +481,113 @@ TEST(LibraryChanges, SolveAsAFreshProject) {
   }
 }
 
+// What a branch-and-bound does: relations added, mostly FS 0, and the last
+// one removed again, each state solved warm and compared with a fresh cold
+// solve of the same model; a cold solve between them keeps the cold results
+// to the last iteration. The deadline is fixed, so that the relations go
+// into the tables as they are, pairs listed twice, cycles of positive length
+// and activity 0 pushed included; the same for an instance file's network.
+TEST(LibraryChanges, BranchAndBoundStepsSolveAsAFreshProject) {
+  // The warm NPV within `bound` of the cold one.
+  auto same = [](const quorrel::Result &got, const quorrel::Result &want, bool warm,
+                 const std::function<double()> &bound) {
+    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.failure.text, want.failure.text);
+    ASSERT_EQ(got.npv.has_value(), want.npv.has_value());
+    if (!want.npv) return;
+    if (!warm) {
+      EXPECT_EQ(got.npv, want.npv);
+      EXPECT_EQ(got.starts, want.starts);
+      EXPECT_EQ(got.iterations, want.iterations);
+      return;
+    }
+    EXPECT_NEAR(*got.npv, *want.npv, bound());
+  };
+  testinstances::testrng g(16180);
+  int failed = 0, solved = 0;
+  for (int round = 0; round < 80; ++round) {
+    model m = randommodel(g);
+    m.deadline = g.between(20, 80);
+    quorrel::Project p = m.build();
+    std::vector<int> ids;
+    for (int step = 0; step < 14; ++step) {
+      const int n = static_cast<int>(m.dur.size());
+      const bool add = ids.empty() || g.below(5) < 3;
+      if (add) {
+        int i = g.below(n), j = g.below(n);
+        if (i == j) continue;
+        relation r{i, j, LagType::FS, 0, {}};
+        if (g.chance(25)) r = {i, j, static_cast<LagType>(g.below(4)), {}, g.between(0, 4)};
+        if (g.chance(15))
+          r = {m.rel.empty() ? i : m.rel[0].from,
+               m.rel.empty() ? j : m.rel[0].to,
+               LagType::SS,
+               g.between(-3, 3),
+               {}}; // a pair listed before
+        if (r.from == r.to) continue;
+        m.rel.push_back(r);
+        ids.push_back(p.add_relation(r.from, r.to, r.type, r.min, r.max));
+      } else {
+        p.remove_relation(ids.back());
+        ids.pop_back();
+        m.rel.pop_back();
+      }
+      if (g.chance(10)) {
+        const int i = g.below(n);
+        m.cf[static_cast<std::size_t>(i)] = g.between(-300, 300);
+        p.set_cashflow(i, m.cf[static_cast<std::size_t>(i)]);
+      }
+      const bool warm = !g.chance(15);
+      quorrel::Result got = p.solve(warm);
+      quorrel::Result want = m.build().solve(false);
+      SCOPED_TRACE(m.json());
+      same(got, want, warm, [&] { // the warm solve's (search/warmsolve.cpp)
+        double size = 0.0;
+        for (std::size_t k = 0; k < m.cf.size(); ++k)
+          size += std::fabs(m.cf[k]) * std::exp(-m.interest * (want.starts[k] + m.dur[k]));
+        return 1e-11 * size + 1e-300;
+      });
+      EXPECT_EQ(p.verify(), got.status == Status::optimal);
+      (got.status == Status::optimal ? solved : failed) += 1;
+    }
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(solved, 0);
+
+  const std::string file = std::string(QUORREL_SOURCE_DIR) + "/examples/D7.gpr";
+  quorrel::Failure failure;
+  std::optional<quorrel::Project> p = quorrel::read(file, {}, failure);
+  ASSERT_TRUE(p);
+  const int n = p->activities();
+  p->set_deadline(3 * p->solve().starts.back());
+  std::vector<std::pair<int, int>> added;
+  std::vector<int> ids;
+  quorrel::Result last = p->solve();
+  for (int step = 0; step < 60; ++step) {
+    if (ids.empty() || (g.below(5) < 3 && last.status == Status::optimal)) {
+      // Mostly i before j in the last schedule, as a branching would order them.
+      int i = 1 + g.below(n - 2), j = 1 + g.below(n - 2);
+      if (last.status == Status::optimal && g.chance(80) &&
+          last.starts[static_cast<std::size_t>(i)] > last.starts[static_cast<std::size_t>(j)])
+        std::swap(i, j);
+      if (i == j) continue;
+      added.push_back({i, j});
+      ids.push_back(p->add_relation(i, j, LagType::FS, 0));
+    } else {
+      p->remove_relation(ids.back());
+      ids.pop_back();
+      added.pop_back();
+    }
+    std::optional<quorrel::Project> fresh = quorrel::read(file, {}, failure);
+    ASSERT_TRUE(fresh);
+    fresh->set_deadline(p->deadline());
+    for (const auto &[i, j] : added) fresh->add_relation(i, j, LagType::FS, 0);
+    quorrel::Result got = p->solve(true), want = fresh->solve(false);
+    same(got, want, true, [&] { return 1e-11 * std::fabs(*want.npv) + 1e-300; });
+    last = got;
+  }
+}
+
 // Bad files and unsolvable projects come back as failures with the tool's
 // texts; a caller's misuse throws as the header says.
 TEST(LibraryFailures, AreReturnedNotFatal) {
