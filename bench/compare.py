@@ -4,7 +4,7 @@
 Runs an old and a new build side by side and prints a table of what was
 compared and what differs:
 
-  bench/compare.py OLD NEW [--sets DIR...] [--convert DIR...] [--generate SPEC...]
+  bench/compare.py OLD NEW [--sets DIR...] [--convert DIR...] [--generate SET...]
                    [--solve PATH...] [--each DIR...] [--params "P O I"...]
                    [--threads N...] [--jobs 4] [--work DIR] [--show 20]
   bench/compare.py --mutate COUNT [--seed S] [--nudge K] --out DIR FILE...
@@ -20,7 +20,7 @@ build/release has them) or folders that hold both programs.
   --convert DIR   a benchmark folder (.sch, .sm): quorrel-tool convert by both
                   builds into WORK/convert-old and -new, the files compared byte
                   for byte, then the old build's files taken as --sets
-  --generate SPEC "N K SEED [OPTION...]": quorrel-tool generate --activities N
+  --generate SET "N K SEED [OPTION...]": quorrel-tool generate --activities N
                   --count K --seed SEED by both builds, compared byte for byte,
                   then taken as --sets (quorrel only up to its 1000 activities)
   --solve PATH    files or folders for quorrel-tool solve only (any format)
@@ -698,8 +698,8 @@ def main():
         oo, on = os.path.join(work, "convert-old", name), os.path.join(work, "convert-new", name)
         outcomes.append(build("convert", d, [old[1], "convert", d], [new[1], "convert", d], oo, on))
         sets.append(oo)
-    for spec in x.generate:
-        n, k, s, *more = spec.split()
+    for genset in x.generate:
+        n, k, s, *more = genset.split()
         name = f"generated-{n}x{k}-s{s}" + ("-" + "".join(more).replace("-", "").replace(",", "_") if more else "")
         oo, on = os.path.join(work, "generate-old", name), os.path.join(work, "generate-new", name)
         cmd = ["generate", "--activities", n, "--count", k, "--seed", s, *more]

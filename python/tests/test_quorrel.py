@@ -150,15 +150,15 @@ def test_read_equals_the_tool(file, kwargs, options, tmp_path, monkeypatch):
 
 def test_a_project_built_in_memory_equals_its_project_file():
     path = ROOT / "examples" / "house.json"
-    spec = json.loads(path.read_text())
-    p = quorrel.Project(interest=spec["interest"])
+    document = json.loads(path.read_text())
+    p = quorrel.Project(interest=document["interest"])
     index = {}
-    for a in spec["activities"]:
+    for a in document["activities"]:
         index[a["id"]] = p.add_activity(a["duration"], a.get("cashflow", 0.0), a.get("name", ""))
-    for r in spec["relations"]:
+    for r in document["relations"]:
         p.add_relation(index[r["from"]], index[r["to"]], r.get("type", "FS"), r.get("min"),
                        r.get("max"))
-    p.deadline = spec["deadline"]
+    p.deadline = document["deadline"]
     f = quorrel.read(path)
     assert (f.names, f.cashflows, f.deadline, f.interest) == (p.names, p.cashflows, 130, 0.0003)
     mine, theirs = p.solve(), f.solve()
