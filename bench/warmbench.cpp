@@ -161,6 +161,40 @@ bool overlapping(testinstances::testrng &g, const std::vector<int> &st, const st
   return false;
 }
 
+// One warm solve against one cold one through the library, into `t`; the
+// cold result.
+Result timelibrary(Project &pw, Project &pc, tally &t) {
+  auto t0 = clk::now();
+  Result rw = pw.solve(true);
+  auto t1 = clk::now();
+  Result rc = pc.solve(false);
+  auto t2 = clk::now();
+  t.warm += seconds(t0, t1);
+  t.cold += seconds(t1, t2);
+  compare(t, rw.status == Status::optimal, rc.status == Status::optimal, rw.npv.value_or(0.0),
+          rc.npv.value_or(0.0));
+  return rc;
+}
+
+// The same for the search alone, on tables prepared for the state with the
+// relations `added`, outside the clock.
+void timesearch(tables &wt, tables &ct, const std::vector<std::pair<int, int>> &added, tally &t) {
+  diagnosis dw, dc;
+  const bool readw = wt.state(added, dw), readc = ct.state(added, dc);
+  bool okw = false, okc = false;
+  if (readw && readc) {
+    auto t0 = clk::now();
+    okw = warmsolve(wt.p, wt.s, wt.w, 0.01, dw);
+    auto t1 = clk::now();
+    okc = solve(ct.p, ct.s, 0.01, dc);
+    auto t2 = clk::now();
+    t.warm += seconds(t0, t1);
+    t.cold += seconds(t1, t2);
+    t.warmpath += wt.w.warm ? 1 : 0;
+  }
+  compare(t, okw, okc, wt.s.npv, ct.s.npv);
+}
+
 // The branch-and-bound sequence, driven by the cold solves' schedules, run
 // on both sides at once: the library's Projects and the search's tables.
 void bnb(const instancefile &f, int capacity, int steps, tally &api, tally &core) {
@@ -197,31 +231,8 @@ void bnb(const instancefile &f, int capacity, int steps, tally &api, tally &core
         idc.pop_back();
       }
     }
-    // The library.
-    auto t0 = clk::now();
-    Result rw = pw->solve(true);
-    auto t1 = clk::now();
-    Result rc = pc->solve(false);
-    auto t2 = clk::now();
-    api.warm += seconds(t0, t1);
-    api.cold += seconds(t1, t2);
-    compare(api, rw.status == Status::optimal, rc.status == Status::optimal, rw.npv.value_or(0.0),
-            rc.npv.value_or(0.0));
-    // The search alone.
-    diagnosis dw, dc;
-    const bool readw = wt.state(added, dw), readc = ct.state(added, dc);
-    bool okw = false, okc = false;
-    if (readw && readc) {
-      t0 = clk::now();
-      okw = warmsolve(wt.p, wt.s, wt.w, 0.01, dw);
-      t1 = clk::now();
-      okc = solve(ct.p, ct.s, 0.01, dc);
-      t2 = clk::now();
-      core.warm += seconds(t0, t1);
-      core.cold += seconds(t1, t2);
-      core.warmpath += wt.w.warm ? 1 : 0;
-    }
-    compare(core, okw, okc, wt.s.npv, ct.s.npv);
+    const Result rc = timelibrary(*pw, *pc, api);
+    timesearch(wt, ct, added, core);
     lastok = rc.status == Status::optimal;
     if (lastok) st = rc.starts;
   }
@@ -257,29 +268,8 @@ void sequence(const instancefile &f, int capacity, bool sweep, tally &api, tally
         pc->set_cashflow(i, v);
       }
     }
-    auto t0 = clk::now();
-    Result rw = pw->solve(true);
-    auto t1 = clk::now();
-    Result rc = pc->solve(false);
-    auto t2 = clk::now();
-    api.warm += seconds(t0, t1);
-    api.cold += seconds(t1, t2);
-    compare(api, rw.status == Status::optimal, rc.status == Status::optimal, rw.npv.value_or(0.0),
-            rc.npv.value_or(0.0));
-    diagnosis dw, dc;
-    const bool readw = wt.state({}, dw), readc = ct.state({}, dc);
-    bool okw = false, okc = false;
-    if (readw && readc) {
-      t0 = clk::now();
-      okw = warmsolve(wt.p, wt.s, wt.w, 0.01, dw);
-      t1 = clk::now();
-      okc = solve(ct.p, ct.s, 0.01, dc);
-      t2 = clk::now();
-      core.warm += seconds(t0, t1);
-      core.cold += seconds(t1, t2);
-      core.warmpath += wt.w.warm ? 1 : 0;
-    }
-    compare(core, okw, okc, wt.s.npv, ct.s.npv);
+    timelibrary(*pw, *pc, api);
+    timesearch(wt, ct, {}, core);
   }
   api.warmpath = -1;
 }

@@ -230,11 +230,10 @@ bool loadandsolve(const std::string &file, const toolparams &t, const solveoptio
   givensetup(file, t, u);
   bool read = false;
   try {
-    read = fileorfolder(file) && loadinstance(file, t, p, u, d);
+    read = loadinstance(file, t, p, u, d); // a path that names no file says so itself
   } catch (const std::bad_alloc &) {
     d.set(failure::toomany, "too large to be read into memory");
   }
-  if (!fileorfolder(file)) d.set(failure::notfound, "not a file or folder");
   out.notes = overrides(u.info, t);
   r.activities = u.activities;
   r.given = u.given;
@@ -249,10 +248,7 @@ bool loadandsolve(const std::string &file, const toolparams &t, const solveoptio
   bool solved = false;
   if (read && so.resources) {
     s.fitarcs(p.nrarcs());
-    solved = resourcesolve(p, s, u, so.timelimit, so.verify, r);
-    d.set(r.solved ? failure::infeasible : d.kind, "%s", r.reason.c_str());
-    nameactivities(u.info, d); // a project file's activities by their ids
-    r.reason = d.reason;
+    solved = resourcesolve(p, s, u, so.timelimit, so.verify, r); // names the activities itself
     out.failed = !solved;
     return r.solved;
   }
